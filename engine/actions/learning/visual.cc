@@ -1,0 +1,98 @@
+// The engine's eye and hand on the visual field: pointer moves hold the character under the
+// pointer (its signed 8-bit code is a node number), print types the held word's text at the
+// pointer, readpl1 and readbk1 put a row of the reading page (or the typed line) into
+// visual row 1, the line that word input reads.
+#include "engine/actions/actions.h"
+
+namespace tarnix {
+
+namespace {
+
+constexpr int kPrintCols = 38;   // printed text wraps after this column
+constexpr int kPrintRows = 24;   // and past this row continues at row kPrintWrapRow
+constexpr int kPrintWrapRow = 10;
+
+// The cell at (row, col), or a scratch cell when the position lies outside the field.
+char& cell(State& s, int32_t row, int32_t col) {
+  static char scratch;
+  if (row < 0 || row >= kVisRows || col < 0 || col >= kVisCols) {
+    scratch = 0;
+    return scratch;
+  }
+  return s.vis[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+void copy_row1(State& s, const char* from) {
+  for (int c = 1; c <= kShownCols; ++c) s.vis[1][static_cast<size_t>(c)] = from[c - 1];
+}
+
+size_t page_row(int32_t r) { return static_cast<size_t>(r < 0 ? 0 : (r >= kVisRows ? kVisRows - 1 : r)); }
+
+}  // namespace
+
+void pntrmove(State& s) {
+  switch (s.acn) {
+    case 314: s.ypntr--; break;
+    case 315: s.ypntr++; break;
+    case 316: s.xpntr++; break;
+    case 317: s.xpntr--; break;
+    default: break;
+  }
+  if (s.xpntr < 1) s.xpntr = 1;
+  if (s.xpntr > kShownCols - 1) s.xpntr = kShownCols - 1;
+  if (s.ypntr < 1) s.ypntr = 1;
+  if (s.ypntr > kShownRows) s.ypntr = kShownRows;
+  if (s.fullout) s.trace.f(" acc xpntr=%d ypntr=%d\n", s.xpntr, s.ypntr);
+  s.nxthold = static_cast<signed char>(cell(s, s.ypntr, s.xpntr));
+}
+
+void print(State& s) {
+  // Reading word after word from the start of WORD.TXT: past its end the last word read stays.
+  const int32_t k = s.hold - s.wordbase;
+  const auto& words = s.words.words();
+  if (!words.empty()) {
+    const size_t i = k <= s.words.size() ? static_cast<size_t>(k - 1) : words.size() - 1;
+    s.printword = words[i];
+  }
+  for (char c : s.printword) {
+    if (s.ypntr < 1) s.ypntr = 1;
+    cell(s, s.ypntr, s.xpntr) = c;
+    s.trace.f(" print=%c %c %d %d %c\n", c, cell(s, s.ypntr, s.xpntr), s.xpntr, s.ypntr, c);
+    if (++s.xpntr > kPrintCols) {
+      s.xpntr = 1;
+      if (++s.ypntr > kPrintRows) s.ypntr = kPrintWrapRow;
+    }
+  }
+  cell(s, s.ypntr, s.xpntr) = ' ';
+  s.xpntr = s.xpntr + 1 > kShownCols - 1 ? kShownCols - 1 : s.xpntr + 1;
+  for (int c = 1; c <= kShownCols; ++c) s.trace.f(" %c", cell(s, s.ypntr, c));
+  s.trace.f(" \n");
+}
+
+void readpl1(State& s) {
+  s.wordpos = 0;
+  if (s.keyflag != 1) s.ypntr1 = add32(s.ypntr1, 1);
+  s.trace.f(" - readpl1 ypntr1=%d\n", s.ypntr1);
+  if (s.ypntr1 > kShownRows && s.run == 1) {
+    s.intrflg = 1;
+    s.intrvec = node::kReadEnd;
+    s.trace.f(" reading past line 20 intrvec=readend");
+  }
+  if (s.ypntr1 > kShownRows) s.ypntr1 = kShownRows;
+  copy_row1(s, s.vis1[page_row(s.ypntr1)].data() + 1);
+  if (s.ypntr == kShownRows) copy_row1(s, s.vis[kShownRows].data() + 1);
+  s.trace.f(" readpl1 ypntr1=%d %c\n", s.ypntr, s.vis[1][1]);
+  if (s.keyflag == 1) {
+    copy_row1(s, s.inp.data());
+    s.trace.f(" readpl1-keyflag ypntr1=%d %c\n", s.ypntr, s.vis[1][1]);
+  }
+  s.keyflag = 0;
+}
+
+void readbk1(State& s) {
+  s.wordpos = 0;
+  s.ypntr1 = s.ypntr1 - 1 < 1 ? 1 : s.ypntr1 - 1;
+  copy_row1(s, s.vis1[page_row(s.ypntr1)].data() + 1);
+}
+
+}  // namespace tarnix

@@ -1,0 +1,52 @@
+// The action chain: every idea runs through one fixed, ordered list of guarded steps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/store/state.h"
+
+namespace tarnix {
+
+using StepFn = void (*)(State&);
+using WhenFn = bool (*)(const State&);
+
+// A step serves the ideas named in `nodes` (none named: every idea), when `when` (if any)
+// holds at the moment the step is reached.
+struct Guard {
+  int16_t nodes[4];
+  WhenFn when;
+
+  constexpr bool every() const { return nodes[0] == 0; }
+  constexpr bool names(int32_t n) const {
+    for (int16_t x : nodes) {
+      if (x != 0 && x == n) return true;
+    }
+    return false;
+  }
+};
+
+struct ChainStep {
+  int16_t num;  // position in the chain; steps run in ascending number
+  Guard guard;
+  StepFn run;
+  const char* what;
+};
+
+// The whole chain in step order.
+const ChainStep* chain_steps(size_t& count);
+
+// Runs every step that serves the idea in acn, in chain order.
+void run_chain(State& s);
+
+// The per-idea frame around the actions.
+void idle_rounds(State& s);      // the busy-wait between ideas
+void clear_locfind(State& s);
+void clear_goalhit(State& s);
+void pn_reenable(State& s);
+void tstpnen(State& s);
+void clear_newintr(State& s);
+void count_idea(State& s);
+void level_step(State& s);
+
+}  // namespace tarnix

@@ -1,0 +1,14 @@
+// The engine as a library: one run on the files of a directory, talking to a console.
+#pragma once
+
+#include <string>
+
+#include "engine/store/console.h"
+
+namespace tarnix {
+
+// Runs the engine in `dir` (start-up, cycles until a typed '$', final dumps). Returns the
+// exit status: 0, or 1 when an output file could not be written.
+int run_engine(const std::string& dir, Console& console);
+
+}  // namespace tarnix

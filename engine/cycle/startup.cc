@@ -1,0 +1,194 @@
+// Start-up and the end of the run: open the files in their fixed order, load the engram,
+// read the picture, the page and the parameters, run the cycles, write the final dumps.
+#include <memory>
+
+#include "engine/cycle/driver.h"
+#include "engine/cycle/engine.h"
+#include "engine/store/dump.h"
+#include "engine/store/load.h"
+
+namespace tarnix {
+
+namespace {
+
+std::string path_in(const std::string& dir, const char* name) {
+  return dir.empty() ? std::string(name) : dir + "/" + name;
+}
+
+// Reads the picture (or the page) in units of 41 characters per row, echoing each cell to the
+// console. The end of the file is seen only by a read that fails, so the row after the last
+// one is echoed too, with what it held already.
+template <typename Echo>
+void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVisRows>& area,
+               int last_row, Echo echo) {
+  int r = 0;
+  while (!in.eof()) {
+    if (r < last_row) ++r;
+    s.console->say(r < 10 ? "  %d " : " %d ", r);
+    auto& row = area[static_cast<size_t>(r)];
+    for (int c = 1; c <= kShownCols + 1; ++c) {
+      const int ch = in.get();
+      if (ch >= 0) row[static_cast<size_t>(c)] = static_cast<char>(ch);
+      s.console->write(&row[static_cast<size_t>(c)], 1);
+      echo(row[static_cast<size_t>(c)]);
+    }
+  }
+}
+
+void set_start_values(State& s) {
+  s.cyccnt = 0;
+  s.pl = 8;
+  s.pnintren = 1;
+  s.pnlrn = 1;
+  s.cycrnd = 2;
+  s.curgoalhld = 100;
+  s.lastexec = -1000;
+  s.sndcnt = 10;
+  s.plrel = node::kAlways;
+  s.tl = 2;
+  s.sndtail = s.memlrn - 2;
+  s.plsrc = s.memlrn - 1;
+  s.ctlstrt = s.memlrn - 1;
+}
+
+// Ten integers, one at the start of each line; the rest of each line is free text.
+bool read_params(State& s) {
+  struct Param {
+    int32_t State::*reg;
+    const char* trace;
+  };
+  static constexpr Param kParams[] = {
+      {&State::vsimpmin, " min cyccnt for very simple output: %d \n"},
+      {&State::simpmin, " min cyccnt for simple output: %d \n"},
+      {&State::fullmin, " min cyccnt for full output: %d \n"},
+      {&State::fullmax, " max cyccnt for full output: %d \n"},
+      {&State::factor, " slowdown factor: %d \n"},
+      {&State::run, " regression run: %d \n"},
+      {&State::nxthold, " start state: %d \n"},
+      {&State::pntrig, " pn intr trig level : %d \n"},
+      {&State::frequency, " output frequency : %d \n"},
+      {&State::sequence, " learn sound sequence : %d \n"},
+  };
+  int i = 0;
+  for (const Param& p : kParams) {
+    if (i == 6) {
+      if (s.run == 0) {
+        s.console->say(" hit <enter> to run, type $<enter> to stop\n");
+        s.console->flush();
+        char typed[kKeyLineMax + 1];
+        int n = s.console->read_line(typed);
+        if (n < 0) n = 0;
+        if (n > kKeyLineMax) n = kKeyLineMax;
+        for (int k = 0; k < n; ++k) s.line_[static_cast<size_t>(k)] = typed[k];
+        s.line_[static_cast<size_t>(n)] = '\0';
+      }
+      s.console->say("\n");
+      s.console->say("\n");
+      s.console->say("\n");
+      s.ctlstate = 405;
+      s.phraselen = 0;
+    }
+    int32_t v = 0;
+    if (s.param.scan_int(v) != 1) {
+      s.console->say(" error: param.TXT needs ten numbers\n");
+      return false;
+    }
+    s.*(p.reg) = v;
+    s.trace.f(p.trace, v);
+    s.param.skip_line();
+    if (i == 6) s.hold = s.nxthold;
+    ++i;
+  }
+  return true;
+}
+
+// Start-up up to the first cycle; false when the run ends before it.
+bool start(State& s, const std::string& dir) {
+  Console& con = *s.console;
+  s.trace.open(path_in(dir, "TRACE.TXT"), "TRACE.TXT");
+  s.trace.f(" Vannic Code\n");
+  s.trace.f(" Revision 0, size 16k\n");
+  s.visout.open(path_in(dir, "VISOUT.TXT"), "VISOUT.TXT");
+  s.engout.open(path_in(dir, "ENGOUT.TXT"), "ENGOUT.TXT");
+  s.engout1.open(path_in(dir, "ENGOUT1.TXT"), "ENGOUT1.TXT");
+  s.regression.open(path_in(dir, "REGRESSION.TXT"), "REGRESSION.TXT");
+  if (!s.vis_in.open(path_in(dir, "VIS.TXT"))) {
+    con.say(" error: cannot find file vis.TXT\n");
+    return false;
+  }
+  if (!s.vis1_in.open(path_in(dir, "VIS1.TXT"))) {
+    con.say(" error: cannot find file vis1.TXT\n");
+    return false;
+  }
+  if (!s.param.open(path_in(dir, "PARAM.TXT"))) {
+    con.say(" error: cannot find file param.TXT\n");
+    return false;
+  }
+  load_names(s);
+  if (!load_lines(s)) return false;
+  read_rows(s, s.vis_in, s.vis, kVisRows - 1, [](char) {});
+  s.ypntr = 10;
+  s.xpntr = 1;
+  s.ypntr1 = 0;
+  static const char kTen[] = "\n\n\n\n\n\n\n\n\n\n";
+  for (int i = 0; i < 96; ++i) con.write(kTen, 10);  // scrolls the picture echo away
+  con.say(" Solvane Code    Revision 0\n");
+  read_rows(s, s.vis1_in, s.vis1, kShownRows + 1, [&s](char c) { s.regression.put(c); });
+  con.say(" \n");
+  s.ypntr1 = 0;
+  TextIn word_in;
+  if (!word_in.open(path_in(dir, "WORD.TXT"))) {
+    con.say(" error: cannot find file word.TXT\n");
+    return false;
+  }
+  s.words.load(word_in);
+  set_start_values(s);
+  set_node_start_values(s);
+  s.trace.f(" sumw[14472] %d \n", s.sumw[14472]);
+  if (!read_params(s)) return false;
+  s.trace.f(" plsrc=%d\n", s.plsrc);
+  s.keyflag = 0;
+  return true;
+}
+
+// A file that could not be created or written is named on the console; the run then
+// reports failure.
+int close_files(State& s) {
+  int status = 0;
+  for (Writer* w : {&s.trace, &s.visout, &s.engout, &s.engout1, &s.regression}) {
+    w->close();
+    if (w->failed()) {
+      s.console->say(" error: cannot write file ");
+      s.console->write(w->name().data(), w->name().size());
+      s.console->say("\n");
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int run_engine(const std::string& dir, Console& console) {
+  auto state = std::make_unique<State>();
+  State& s = *state;
+  s.console = &console;
+  s.acn = 1;
+  s.dsrc = 1;
+  s.curdrel = 1;
+  s.curddst = 1;
+  s.sumreqflg = 1;
+  if (!s.lrn.open(path_in(dir, "LRN.TXT"))) {
+    console.say(" error: cannot find file lrn.TXT\n");
+    console.flush();
+    return 0;
+  }
+  if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
+  if (start(s, dir)) run_cycles(s);
+  write_dumps(s);
+  const int status = close_files(s);
+  console.flush();
+  return status;
+}
+
+}  // namespace tarnix

@@ -1,0 +1,40 @@
+// The console the engine talks to: a key test, a blocking line read, text output and the
+// cursor move of the redraw. The program uses the terminal; scripted runs and tests use
+// their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/store/limits.h"
+#include "engine/store/writer.h"
+
+namespace tarnix {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Non-blocking: is a typed line waiting at the top of cycle `cyccnt`? Called with 0 for
+  // the start prompt.
+  virtual bool key_waiting(int32_t cyccnt) = 0;
+  // Blocks for one whole line, without its line end; keeps at most kKeyLineMax characters,
+  // copies them into `buf` and returns their count. The end of input reads as "$".
+  virtual int read_line(char* buf) = 0;
+  virtual void write(const char* p, size_t n) = 0;
+  // Moves the cursor to the top left corner; false when that failed.
+  virtual bool cursor_home() = 0;
+  virtual void flush() = 0;
+  // False when the busy-wait between ideas may be skipped.
+  virtual bool paced() const { return true; }
+
+  template <typename... Args>
+  void say(const char* fmt, Args... args) {
+    const int32_t a[sizeof...(Args) + 1] = {static_cast<int32_t>(args)...};
+    char buf[256];
+    constexpr int n = static_cast<int>(sizeof...(Args));
+    if (format_bound(fmt, n) > sizeof buf) return;  // the engine's texts are all short
+    write(buf, format_line(buf, fmt, a, n));
+  }
+};
+
+}  // namespace tarnix

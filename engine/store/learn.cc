@@ -1,0 +1,103 @@
+#include "engine/store/learn.h"
+
+namespace tarnix {
+
+namespace {
+
+bool is_learned(const State& s, int32_t n) { return n >= s.memlrn && n <= s.nodelimit; }
+
+}  // namespace
+
+void getanode(State& s) {
+  s.trace.f(" getanode\n");
+  for (int32_t n = s.memlrn;; ++n) {
+    if (n > s.nodelimit) {
+      s.trace.f(" nodelimit reached\n");
+      s.trace.f(" update last use compress\n");
+      compress(s);  // leaves the forgotten node in newnode
+      break;
+    }
+    if (s.inuse.get(n) == 0) {
+      s.newnode = n;
+      break;
+    }
+  }
+  s.inuse.set(s.newnode, 1);
+  s.usecnt.set(s.newnode, 1);
+  s.lastuse.set(s.newnode, s.cyccnt);
+  s.rcllev.set(s.newnode, 5);
+  if (s.vsimpout) s.trace.f(" getanode=%d\n", s.newnode);
+}
+
+void learn(State& s) {
+  int state = 0;
+  int32_t p = 0;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    if (s.typea[j] != 1 || s.src[j] != s.goodgoal) continue;
+    if (s.dst[j] == s.gooddst) append_idea(s, node::kDataAdd);
+    if (s.rel[j] == s.goodrel) {
+      if (s.vsimpout) s.trace.f(" dlearn match ");  // the next trace line continues it
+      append_status(s, node::kDataMatch);
+      state = 1;
+      if (s.dst[j] == s.gooddst) {
+        if (s.intract == 0) s.pl = add32(s.pl, 1);
+        s.trace.f(" pnpl+1 %d\n", s.pl);
+        state = 2;
+      }
+      if (s.pl > 15) s.pl = 15;
+      p = j;
+    }
+  }
+  // The line already there is rewritten in place, except that nodes 310 and 236 add a
+  // further value for a source and relation that lacks this very line.
+  if (state == 0 || (state == 1 && (s.acn == 310 || s.acn == 236))) {
+    if (s.pl < 1) s.pl = 1;
+    s.lineno = add32(s.lineno, 1);
+    p = s.lineno;
+  }
+  if (s.vsimpout) {
+    s.trace.f(" # learn %d %d %d %d %d %d\n", p, s.goodgoal, s.goodrel, s.gooddst, 0, s.cyccnt);
+  }
+  const bool sound = s.goodrel == node::kSoundRel;
+  s.set_line(p, {sound ? 3 : 1, s.goodgoal, s.goodrel, s.gooddst, sound ? s.goodout : 0});
+  s.usecnt.set(s.goodgoal, 1);
+  s.lastuse.set(s.goodgoal, s.cyccnt);
+  if (s.vsimpout && (s.gooddst == 222 || s.gooddst == 247 || s.goodrel == 386)) {
+    s.trace.f(" goodgoal=%d\n", s.goodgoal);
+  }
+}
+
+void compress(State& s) {
+  s.trace.f(" COMPRESS - forget\n");
+  int32_t bestcnt = 1000;
+  int32_t bestuse = sub32(s.cyccnt, 1000);
+  if (bestuse < 1) bestuse = 1;
+  // A later node replaces the choice only when it is no more used and strictly older.
+  for (int32_t n = s.memlrn; n <= s.nodelimit; ++n) {
+    if (s.vsimpout) {
+      s.trace.f(" %d %d %d %d %d\n", n, s.inuse.get(n), s.newnode, s.usecnt.get(n),
+                s.lastuse.get(n));
+    }
+    if (s.inuse.get(n) == 1 && s.usecnt.get(n) <= bestcnt && s.lastuse.get(n) < bestuse) {
+      bestcnt = s.usecnt.get(n);
+      bestuse = s.lastuse.get(n);
+      s.newnode = n;
+    }
+  }
+  s.trace.f(" nn=%d\n", s.newnode);
+  // Only a learned node may be forgotten: node 0 sits in the output of every data line.
+  if (!is_learned(s, s.newnode)) return;
+  s.inuse.set(s.newnode, 0);
+  s.trace.f(" strt compress lineno=%d\n", s.lineno);
+  const int32_t gone = s.newnode;
+  int k = -1;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    if (s.src[j] == gone || s.rel[j] == gone || s.dst[j] == gone || s.out[j] == gone) continue;
+    ++k;
+    s.set_line(k, s.line(j));
+  }
+  s.lineno = k;
+  s.trace.f(" new lineno=%d\n", s.lineno);
+}
+
+}  // namespace tarnix

@@ -1,0 +1,186 @@
+// The engine state: every table, list, character area and register of a run, in one
+// object that start-up creates zero-filled and that lives until the end of the run. Every
+// part of the engine reads and writes these fields directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/store/limits.h"
+#include "engine/store/textin.h"
+#include "engine/store/wordlist.h"
+#include "engine/store/writer.h"
+
+namespace tarnix {
+
+class Console;
+
+// Registers are 32-bit and wrap modulo 2^32, without undefined behaviour.
+inline int32_t add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t sub32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// One node-table field. Node numbers come from the engram, from typed characters and from
+// arithmetic, so any number may arrive: outside 0..27999 a read gives 0 and a write is lost.
+class NodeField {
+ public:
+  static bool valid(int64_t n) { return n >= 0 && n < kNodeCount; }
+  int32_t get(int64_t n) const { return valid(n) ? v_[static_cast<size_t>(n)] : 0; }
+  void set(int64_t n, int32_t x) {
+    if (valid(n)) v_[static_cast<size_t>(n)] = x;
+  }
+  void add(int64_t n, int32_t d) {
+    if (valid(n)) v_[static_cast<size_t>(n)] = add32(v_[static_cast<size_t>(n)], d);
+  }
+  // Unchecked access for loops whose bounds lie inside the table.
+  int32_t& operator[](int n) { return v_[static_cast<size_t>(n)]; }
+  int32_t operator[](int n) const { return v_[static_cast<size_t>(n)]; }
+  void fill(int32_t x) { v_.fill(x); }
+
+ private:
+  std::array<int32_t, kNodeCount> v_{};
+};
+
+// One line-table field: the same rule, for line numbers.
+using LineField = std::array<int32_t, kLineCount>;
+
+struct Line {
+  int32_t typea, src, rel, dst, out;
+};
+
+struct State {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  // ---- Node table -------------------------------------------------------------------
+  NodeField lastuse, usecnt, inuse, rcllev, sndmark, sum, sumw, cursum, total_atrs;
+  std::array<std::array<char, kNameWidth>, kNameCount> names{};
+
+  // ---- Line table -------------------------------------------------------------------
+  LineField typea{}, src{}, rel{}, dst{}, out{};
+  LineField drelflg{};  // 1 = taken by the marked search of node 272
+  int32_t lineno = 0;
+  // Passes over lines 0..lineno stop at the end of the table.
+  int last_line() const { return lineno < kLineCount - 1 ? lineno : kLineCount - 1; }
+  static bool line_valid(int64_t j) { return j >= 0 && j < kLineCount; }
+  Line line(int j) const { return {typea[j], src[j], rel[j], dst[j], out[j]}; }
+  // Writes line j; a line number outside the table is dropped.
+  void set_line(int64_t j, const Line& l) {
+    if (!line_valid(j)) return;
+    size_t k = static_cast<size_t>(j);
+    typea[k] = l.typea;
+    src[k] = l.src;
+    rel[k] = l.rel;
+    dst[k] = l.dst;
+    out[k] = l.out;
+  }
+
+  // ---- Idea lists -------------------------------------------------------------------
+  std::array<int32_t, kIdeaSlots> ideas{};      // current list, entries 1..idnum
+  std::array<int32_t, kIdeaSlots> nextideas{};  // next list, entries 1..idnum1
+  int32_t idnum = 0, idnum1 = 0;
+  int32_t acn = 0, acnnum = 0;
+
+  // ---- Short lists ------------------------------------------------------------------
+  std::array<int32_t, kStackDepth + 1> stack{};
+  int32_t stkpntr = 0;
+  std::array<int32_t, kPhraseLen + 1> phrase{};
+  int32_t phraselen = 0;
+  // Attribute list, temporary list and the two current lists.
+  std::array<int32_t, kAttrSlots> atrr{}, atrd{}, atrw{};
+  std::array<int32_t, kAttrSlots> atrr_tmp{}, atrd_tmp{}, atrw_tmp{};
+  std::array<int32_t, kAttrSlots> atrr_cur{}, atrd_cur{};
+  std::array<int32_t, kAttrSlots> atrr_cur1{}, atrd_cur1{};
+  int32_t atrpntr = 0, atrpntr_tmp = 0, atrpntr_cur = 0, atrpntr_cur1 = 0;
+
+  // ---- Character areas --------------------------------------------------------------
+  std::array<std::array<char, kVisCols>, kVisRows> vis{};   // visual field
+  std::array<std::array<char, kVisCols>, kVisRows> vis1{};  // reading page
+  std::array<char, kLineBuf> inp{};                         // keyboard line
+  std::array<char, kLineBuf> line_{};                       // work line `line`
+  std::array<char, kLetterBuf> letters{};                   // letters of the scanned word
+  std::string printword;                                    // last word read by print
+
+  // ---- Cycle and interrupt registers ------------------------------------------------
+  int32_t cyccnt = 0, cycrnd = 0;
+  int32_t statflg = 0, locfind = 0;
+  int32_t hold = 0, nxthold = 0;
+  int32_t intrvec = 0, intrflg = 0, intract = 0, newintr = 0, intrsav = 0;
+  int32_t savhold = 0, savpsrc = 0, savdsrc = 0, savdrel = 0, savddst = 0;
+  int32_t savds = 0, savtrel = 0, savtdst = 0;
+  int32_t pl = 0, prevpl = 0, pnintren = 0, pnreen = 0, pnlrn = 0, ppopcyc = 0;
+  int32_t throb = 0, fatigue = 0, rndcnt = 0, hkcnt = 0;
+  int32_t keyflag = 0, caretkey = 0, atkey = 0, lastvis = 0;
+  int32_t goalhit = 0;
+  int32_t fullout = 0, vsimpout = 0;
+
+  // ---- Run parameters ---------------------------------------------------------------
+  int32_t vsimpmin = 0, simpmin = 0, fullmin = 0, fullmax = 0, factor = 0, run = 0;
+  int32_t pntrig = 0, frequency = 0, sequence = 0;
+
+  // ---- Program execution ------------------------------------------------------------
+  int32_t psrc = 0, pdst = 0, pout = 0, prel = 0;
+  int32_t ctlstate = 0, nxtctlstate = 0, ctlidea = 0, execflg = 0, curgoalhld = 0;
+  int32_t pmove = 0;  // prelacc's move flag
+
+  // ---- Data and program-learning registers ------------------------------------------
+  int32_t dsrc = 0, curdrel = 0, curddst = 0;
+  int32_t ds = 0, tmprel = 0, tmpdst = 0;
+  int32_t dflg = 0, atrdflg = 0;
+  int32_t plsrc = 0, plrel = 0, pldst = 0, plout = 0, tl = 0;
+  int32_t plkeep = 0, plsrcset = 0, plline = 0, pllineno = 0;
+  int32_t goodgoal = 0, goodrel = 0, gooddst = 0, goodout = 0;
+
+  // ---- Engram bounds and allocation -------------------------------------------------
+  int32_t max = 0, memlrn = 0, wordbase = 0, nodelimit = 0, newnode = 0;
+
+  // ---- Visual pointer and word input ------------------------------------------------
+  int32_t xpntr = 0, ypntr = 0, ypntr1 = 0, visintren = 0;
+  int32_t wordpos = 0, readend = 0, word = 0, extinp = 0;
+
+  // ---- Attributes, summing and selection --------------------------------------------
+  int32_t weight = 0, weightrel = 0, sumreqflg = 0, sumatrcnt = 0, savsumatrcnt = 0;
+  int32_t sumatrdflg = 0, subrflg = 0, sumatrflg = 0, atrcur1flg = 0, wdintren = 0;
+  int32_t rellrnpntr = 0, lrnnewflg = 0;
+  int32_t selcnt = 0, localsum = 0, max1 = 0, max2 = 0, count = 0, itemnum1 = 0, ageflg = 0;
+
+  // ---- Control-sequence learning and sound ------------------------------------------
+  int32_t ctlstrt = 0, ctlstp = 0, lastexec = 0, savcsentence = 0, temp1 = 0;
+  int32_t gateopen = 0;  // the allocation gate of this idea
+  int32_t sndpntr = 0, sndseq = 0, sndtail = 0, sndcnt = 0, sndfound = 0;
+
+  // ---- Attribute-list stepping and the fit test -------------------------------------
+  int32_t atr_cur_pntr = 0, atr_cur1_pntr = 0, atr_tmp_pntr = 0;
+  int32_t ddstaccflg = 0, tempoflg = 0, tempoact = 0, tempocnt = 0, fitflg = 0;
+
+  // ---- Files and console ------------------------------------------------------------
+  Writer trace, visout, engout, engout1, regression;
+  TextIn lrn, log, vis_in, vis1_in, param;
+  WordList words;
+  Console* console = nullptr;
+
+  // Node name entry n (its first 14 characters are shown); nodes without an entry show
+  // blanks.
+  const char* name_of(int32_t n) const;
+};
+
+// Appends `node` to the next idea list; an idea beyond the list's last entry is dropped.
+inline void append_idea(State& s, int32_t node) {
+  if (s.idnum1 >= kIdeaLast) return;
+  s.idnum1++;
+  s.nextideas[static_cast<size_t>(s.idnum1)] = node;
+}
+
+// Appends a result node and leaves it in statflg, as the tests do.
+inline void append_status(State& s, int32_t node) {
+  append_idea(s, node);
+  s.statflg = node;
+}
+
+}  // namespace tarnix

@@ -1,0 +1,57 @@
+// An input file read the way the engine has always read its files: as text (a CR LF pair
+// is one line end), through formatted reads whose end-of-file flag is set only by a read that
+// runs into the end. Loops "until the file is at its end" test the flag before each read,
+// so a file whose last line ends with a line end gives one more, failing, read.
+//
+// The whole file is read into memory when it is opened; the file itself is not touched again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnix {
+
+class TextIn {
+ public:
+  // Reads `path`. Returns false (and stays closed) when it cannot be read.
+  bool open(const std::string& path);
+  // Uses `text` as the file's contents (already in text form).
+  void open_text(std::string text);
+  bool is_open() const { return open_; }
+
+  bool eof() const { return eof_; }
+  void rewind() {
+    pos_ = 0;
+    eof_ = false;
+  }
+
+  // One character, or -1 at the end (which sets the end flag).
+  int get();
+  // Like a "%d" read: skips white space, then an optional sign and digits. Returns 1 with
+  // the value, 0 when the text there is not a 32-bit integer, -1 at the end of the file.
+  int scan_int(int32_t& v);
+  // Like a "%s" read: skips white space, then takes characters up to the next white space.
+  bool scan_word(std::string& w);
+  // Like a line read into a buffer of `cap` bytes: at most cap - 1 characters, up to and
+  // including the line end, then a NUL. At the end of the file returns false and leaves
+  // `buf` as it was.
+  bool get_line(char* buf, int cap);
+  // Skips the rest of the current line, its line end included.
+  void skip_line();
+
+ private:
+  int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
+  void skip_space();
+
+  std::string text_;
+  size_t pos_ = 0;
+  bool eof_ = false;
+  bool open_ = false;
+};
+
+// White space as formatted reads see it.
+inline bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace tarnix

@@ -1,0 +1,48 @@
+// Scripted runs: typed lines given in advance, each with the cycle at which it is waiting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/store/console.h"
+#include "engine/store/writer.h"
+
+namespace tarnix {
+
+struct ScriptLine {
+  int64_t cycle;
+  std::string text;
+};
+
+// Parses a script: one typed line per text line, a decimal cycle number, one blank, then the
+// typed text (everything after that blank; a CR before the LF belongs to the line end). Empty
+// lines are skipped; numbers must not descend. On an error returns false with a message that
+// names the line.
+bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::string& error);
+
+// Reads and parses the script file at `path`.
+bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::string& error);
+
+// A console that types the script's lines and writes the engine's console text to `out`
+// exactly (the cursor move writes nothing; typed lines are not echoed; no busy-wait).
+class ScriptConsole : public Console {
+ public:
+  ScriptConsole(std::vector<ScriptLine> lines, Writer& out) : lines_(std::move(lines)), out_(out) {}
+
+  // A line is waiting when the next unread one is due by this cycle; once the script is
+  // exhausted a line is always waiting, and it reads as "$".
+  bool key_waiting(int32_t cyccnt) override;
+  int read_line(char* buf) override;
+  void write(const char* p, size_t n) override { out_.write(p, n); }
+  bool cursor_home() override { return true; }
+  void flush() override { out_.flush(); }
+  bool paced() const override { return false; }
+
+ private:
+  std::vector<ScriptLine> lines_;
+  size_t next_ = 0;
+  Writer& out_;
+};
+
+}  // namespace tarnix
