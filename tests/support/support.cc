@@ -1,0 +1,94 @@
+#include "tests/support/support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (int tries = 0; tries < 100; ++tries) {
+    fs::path p = fs::temp_directory_path() / ("tarnix-test-" + std::to_string(rd()));
+    if (fs::create_directory(p)) {
+      path_ = p;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a scratch folder");
+}
+
+TempDir::~TempDir() {
+  if (std::getenv("KEEP_TEST_DIRS") != nullptr) return;
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  write_file(path_ / name, bytes);
+}
+
+std::string TempDir::read(const std::string& name) const { return read_file(path_ / name); }
+
+bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int run_program(const std::string& exe, const std::vector<std::string>& args, const fs::path& dir,
+                const fs::path& stdout_path) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+std::string first_difference(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  size_t i = 0;
+  while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
+  const size_t line = static_cast<size_t>(std::count(expected.begin(), expected.begin() + i, '\n')) + 1;
+  auto line_at = [i](const std::string& s) {
+    size_t b = s.rfind('\n', i == 0 ? 0 : i - 1);
+    b = (b == std::string::npos || i == 0) ? 0 : b + 1;
+    size_t e = s.find('\n', b);
+    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+  };
+  return "line " + std::to_string(line) + ":\n  expected: \"" + line_at(expected) +
+         "\"\n  actual:   \"" + line_at(actual) + "\"\n  (sizes " + std::to_string(expected.size()) +
+         " and " + std::to_string(actual.size()) + ")";
+}
+
+}  // namespace test_support

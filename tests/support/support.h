@@ -1,0 +1,40 @@
+// Helpers shared by the test programs: scratch folders, files, and running a built program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh empty folder for one test, removed again at its end (kept when KEEP_TEST_DIRS is
+// set in the environment, to look at after a failure).
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, const std::string& bytes);
+
+// Runs `exe` with `args` in folder `dir`, standard input from /dev/null and standard output
+// into `stdout_path`; returns the exit status (or 128 + signal).
+int run_program(const std::string& exe, const std::vector<std::string>& args,
+                const std::filesystem::path& dir, const std::filesystem::path& stdout_path);
+
+// Where two texts first differ, as "line N: expected ... / actual ...", or "" when equal.
+std::string first_difference(const std::string& expected, const std::string& actual);
+
+}  // namespace test_support
