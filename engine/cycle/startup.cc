@@ -4,6 +4,7 @@
 
 #include "engine/cycle/driver.h"
 #include "engine/cycle/engine.h"
+#include "engine/cycle/startup.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
 
@@ -35,6 +36,8 @@ void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVis
   }
 }
 
+}  // namespace
+
 void set_start_values(State& s) {
   s.cyccnt = 0;
   s.pl = 8;
@@ -50,6 +53,8 @@ void set_start_values(State& s) {
   s.plsrc = s.memlrn - 1;
   s.ctlstrt = s.memlrn - 1;
 }
+
+namespace {
 
 // Ten integers, one at the start of each line; the rest of each line is free text.
 bool read_params(State& s) {
