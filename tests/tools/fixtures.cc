@@ -1,0 +1,91 @@
+#include "fixtures.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "compiler.h"
+
+namespace tools_test {
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tools-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ScratchDir::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool ScratchDir::exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
+
+std::string pad(const std::string& text) {
+  std::string padded = text;
+  padded.resize(14, ' ');
+  return padded;
+}
+
+LorvexRun run_lorvex(const ScratchDir& dir) {
+  std::ostringstream console;
+  int status = lorvex::run(dir.path(), console);
+  return {status, console.str(), dir.read("LRN.TXT"), dir.read("LOG.TXT")};
+}
+
+LorvexRun compile(const std::string& ary_text, const std::string& engram,
+                  const std::string& words) {
+  ScratchDir dir;
+  dir.write("ARY.TXT", ary_text);
+  dir.write("ENGRAM.TXT", engram);
+  dir.write("WORD.TXT", words);
+  return run_lorvex(dir);
+}
+
+std::string src(char type, const std::string& source, const std::string& relation,
+                const std::string& destination, const std::string& output) {
+  return std::string(1, type) + ' ' + pad(source) + pad(relation) + pad(destination) + pad(output) +
+         '\n';
+}
+
+std::string ary(const std::map<int, std::string>& names) {
+  std::string text;
+  for (const auto& [number, name] : names) {
+    std::string digits = std::to_string(number);
+    text += std::string(digits.size() < 4 ? 4 - digits.size() : 0, ' ') + digits + "  " +
+            pad(name) + " .\n";
+  }
+  return text;
+}
+
+std::string listing(const std::map<int, std::string>& names, int highest) {
+  std::string text;
+  for (int i = 1; i <= highest; ++i) {
+    auto named = names.find(i);
+    text += ' ' + std::to_string(i) + ' ' + pad(named == names.end() ? "" : named->second) + " \n";
+  }
+  return text;
+}
+
+const std::map<int, std::string>& fixed_names() {
+  static const std::map<int, std::string> names{
+      {1, "null"}, {204, "yes"}, {205, "no"}, {218, "always"}, {241, "print"}};
+  return names;
+}
+
+}  // namespace tools_test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace tools_test {
+
+// A fresh empty folder for one test, removed again at its end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What one run of the compiler left behind.
+struct LorvexRun {
+  int status;
+  std::string console;
+  std::string lrn;
+  std::string log;
+};
+
+LorvexRun run_lorvex(const ScratchDir& dir);
+
+// Writes ARY.TXT, ENGRAM.TXT and WORD.TXT to a fresh folder and compiles them.
+LorvexRun compile(const std::string& ary_text, const std::string& engram, const std::string& words);
+
+// A name padded with blanks to the 14 characters of a field.
+std::string pad(const std::string& text);
+
+// One engram source line: the type character, a blank and four fields padded to 14.
+std::string src(char type, const std::string& source, const std::string& relation,
+                const std::string& destination, const std::string& output);
+
+// ARY.TXT records in the usual layout ("%4d  %-14s .").
+std::string ary(const std::map<int, std::string>& names);
+
+// The name listing that ends LOG.TXT: entries 1 to `highest`, blank unless named.
+std::string listing(const std::map<int, std::string>& names, int highest);
+
+// The small name table most compiler tests use.
+const std::map<int, std::string>& fixed_names();
+
+}  // namespace tools_test

@@ -1,0 +1,132 @@
+#include "compiler.h"
+
+#include <array>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "name_records.h"
+#include "name_table.h"
+#include "source_line.h"
+#include "table_limits.h"
+#include "text_file.h"
+#include "word_index.h"
+
+namespace lorvex {
+namespace {
+
+using Nodes = std::array<int, 4>;
+
+struct Outputs {
+  std::ostream& console;
+  std::ofstream lrn;
+  std::ofstream log;
+};
+
+bool is_word(const std::string& field) { return field[0] == '('; }
+
+// The nodes the name table gives the fields; a new name gets the next number. A word field
+// that equals no name stays 0 until its word is looked up.
+Nodes name_nodes(const SourceLine& line, NameTable& names) {
+  Nodes nodes{};
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const std::string& field = line.fields[i];
+    nodes[i] = names.find(field);
+    if (nodes[i] == 0 && !is_word(field)) nodes[i] = names.add(field);
+  }
+  return nodes;
+}
+
+void look_up_words(const SourceLine& line, const WordIndex& words, Nodes& nodes) {
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (is_word(line.fields[i])) nodes[i] = words.node_of(line.fields[i]);
+  }
+}
+
+void write_line(const SourceLine& line, const Nodes& nodes, Outputs& out) {
+  out.lrn << line.type << ' ' << nodes[0] << ' ' << nodes[1] << ' ' << nodes[2] << ' ' << nodes[3]
+          << '\n';
+  out.log << ' ' << line.type << ' ';
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    out.log << line.fields[i] << nodes[i] << (i + 1 < nodes.size() ? ' ' : '\n');
+  }
+}
+
+// The overflow text for the state after a line, or nullptr when the run goes on.
+const char* overflow(const NameTable& names, const Nodes& nodes) {
+  if (names.highest() > kNodeLimit) return " error node number overflow";
+  // Only the destination and the output are tested: a word there is a node the engine
+  // loads, while source and relation words only label the line.
+  if (nodes[2] > kWordLimit || nodes[3] > kWordLimit) return " error word number overflow";
+  return nullptr;
+}
+
+// Compiles the lines in order; false when an overflow ended the run.
+bool compile(const std::vector<std::string>& lines, NameTable& names, const WordIndex& words,
+             Outputs& out) {
+  SourceLineReader reader;
+  for (const std::string& text : lines) {
+    std::optional<SourceLine> line = reader.read(text);
+    if (!line) continue;
+    Nodes nodes = name_nodes(*line, names);
+    // The console shows the nodes before the words are looked up.
+    out.console << ' ' << nodes[0] << ' ' << nodes[1] << ' ' << nodes[2] << ' ' << nodes[3] << '\n';
+    look_up_words(*line, words, nodes);
+    write_line(*line, nodes, out);
+    if (const char* error = overflow(names, nodes)) {
+      out.console << error;
+      out.log << error;
+      return false;
+    }
+  }
+  return true;
+}
+
+void write_listing(const NameTable& names, std::ostream& log) {
+  for (int i = 1; i <= names.highest(); ++i) log << ' ' << i << ' ' << names.name(i) << " \n";
+}
+
+// Closes both files; an output that could not be written fully is an error too.
+int close_outputs(Outputs& out, int status) {
+  out.lrn.close();
+  out.log.close();
+  if (!out.lrn) out.console << " error: cannot write file lrn.TXT\n";
+  if (!out.log) out.console << " error: cannot write file log.TXT\n";
+  return out.lrn && out.log ? status : 1;
+}
+
+int compile_files(const std::filesystem::path& dir, const std::string& ary,
+                  const std::string& engram, std::ostream& console) {
+  Outputs out{console, std::ofstream(dir / "LRN.TXT", std::ios::binary | std::ios::trunc),
+              std::ofstream(dir / "LOG.TXT", std::ios::binary | std::ios::trunc)};
+  if (!out.lrn || !out.log) return close_outputs(out, 1);
+  std::string word_text;
+  if (!read_text(dir / "WORD.TXT", word_text)) {
+    console << " error: cannot find file word.TXT\n";
+    return close_outputs(out, 1);
+  }
+  NameTable names(read_name_records(ary));
+  WordIndex words(word_text);
+  if (!compile(split_lines(engram), names, words, out)) return close_outputs(out, 1);
+  write_listing(names, out.log);
+  return close_outputs(out, 0);
+}
+
+}  // namespace
+
+int run(const std::filesystem::path& dir, std::ostream& console) {
+  console << " Lorvex Revision 0\n";
+  std::string ary, engram;
+  if (!read_text(dir / "ARY.TXT", ary)) {
+    console << " error: cannot find file ary.TXT\n";
+    return 1;
+  }
+  if (!read_text(dir / "ENGRAM.TXT", engram)) {
+    console << " error: cannot find file engram.TXT\n";
+    return 1;
+  }
+  return compile_files(dir, ary, engram, console);
+}
+
+}  // namespace lorvex

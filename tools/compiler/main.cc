@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "compiler.h"
+
+int main() { return lorvex::run(".", std::cout); }

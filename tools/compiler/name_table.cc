@@ -1,0 +1,33 @@
+#include "name_table.h"
+
+#include <utility>
+
+#include "table_limits.h"
+
+namespace lorvex {
+
+NameTable::NameTable(std::vector<std::string> fixed)
+    : entries_(std::move(fixed)), highest_(kFixedNodes) {
+  if (entries_.size() <= static_cast<size_t>(kFixedNodes)) {
+    entries_.resize(kFixedNodes + 1, std::string(kNameWidth, ' '));
+  }
+  for (int i = 1; i <= highest_; ++i) index_[entries_[i]] = i;
+}
+
+int NameTable::find(const std::string& name) const {
+  auto found = index_.find(name);
+  return found == index_.end() ? 0 : found->second;
+}
+
+int NameTable::add(const std::string& name) {
+  ++highest_;
+  if (static_cast<size_t>(highest_) < entries_.size()) {
+    entries_[highest_] = name;
+  } else {
+    entries_.push_back(name);
+  }
+  index_[name] = highest_;
+  return highest_;
+}
+
+}  // namespace lorvex

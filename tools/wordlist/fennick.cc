@@ -1,0 +1,45 @@
+#include "fennick.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "paren_words.h"
+#include "text_lines.h"
+#include "word_list.h"
+
+namespace fennick {
+namespace {
+
+// A line whose first character is this is left out of the engram.
+constexpr char kSkipMark = '0';
+
+void write_words(const std::vector<std::string>& lines, std::ostream& out) {
+  WordList list;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == kSkipMark) continue;
+    for (const ParenWord& word : paren_words(line)) {
+      if (list.add(word)) out << word.text << '\n';
+    }
+  }
+}
+
+}  // namespace
+
+int run(const std::filesystem::path& dir, std::ostream& console) {
+  console << " Fennick Revision 0\n";
+  std::vector<std::string> lines;
+  bool have_source = read_text_lines(dir / "ENGRAM.TXT", lines);
+  if (!have_source) console << " error: cannot find file engram.TXT\n";
+  // The list is rebuilt from scratch on every run, and left empty when there is no source.
+  std::ofstream out(dir / "WORD.TXT", std::ios::binary | std::ios::trunc);
+  if (have_source && out) write_words(lines, out);
+  out.close();
+  if (!out) {
+    console << " error: cannot write file word.TXT\n";
+    return 1;
+  }
+  return have_source ? 0 : 1;
+}
+
+}  // namespace fennick

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+namespace fennick {
+
+// Reads ENGRAM.TXT in `dir` and writes WORD.TXT there: every distinct parenthesised word,
+// once, in the order of first appearance. Console text goes to `console`. Returns the exit
+// status: 0 after a normal run, 1 after an error line.
+int run(const std::filesystem::path& dir, std::ostream& console);
+
+}  // namespace fennick

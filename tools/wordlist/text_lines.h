@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fennick {
+
+// Reads a whole text file as lines. "\n" and "\r\n" both end a line; a last line without a
+// line end still counts. Returns false when the file cannot be opened or read.
+bool read_text_lines(const std::filesystem::path& path, std::vector<std::string>& lines);
+
+}  // namespace fennick
