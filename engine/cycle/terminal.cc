@@ -37,6 +37,20 @@ void on_fatal(int sig) {
   raise(sig);
 }
 
+void set_cycle_mode();
+
+// Ctrl-Z: give the terminal back while stopped, take it again when continued.
+void on_stop(int) {
+  restore_terminal();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+}
+
+void on_continue(int) {
+  signal(SIGTSTP, on_stop);
+  set_cycle_mode();
+}
+
 void set_cycle_mode() {
   struct termios t = g_saved;
   t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -62,6 +76,8 @@ TerminalConsole::TerminalConsole() {
     g_have_saved = 1;
     std::atexit(restore_terminal);
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) signal(sig, on_fatal);
+    signal(SIGTSTP, on_stop);
+    signal(SIGCONT, on_continue);
     set_cycle_mode();
   }
 }
