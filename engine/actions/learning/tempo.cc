@@ -8,6 +8,7 @@ namespace tarnix {
 namespace {
 
 constexpr int32_t kTempoTimeout = 10;
+constexpr int32_t kFitProbe = 16774;  // the fit test shows number, relation and destination of every line of this node
 
 size_t at(int32_t k) { return static_cast<size_t>(k < 0 ? 0 : (k >= kAttrSlots ? kAttrSlots - 1 : k)); }
 
@@ -34,6 +35,7 @@ void fitsrc(State& s) {
   s.trace.f(" dflg=%d tmpsrc=%d tmprel=%d tmpdst=%d\n", s.dflg, s.ds, s.tmprel, s.tmpdst);
   s.trace.f(" dflg=%d curdsrc=%d curdrel=%d hold=%d\n", s.dflg, s.dsrc, s.curdrel, s.hold);
   for (int j = 1; j <= s.last_line(); ++j) {  // line 0 is not examined
+    if (s.src[j] == kFitProbe) s.trace.f(" fitsrc %d  %d  %d\n", j, s.rel[j], s.dst[j]);
     if (s.dst[j] != s.hold) continue;
     if (s.dflg == 0 && s.src[j] == s.dsrc && s.rel[j] == s.curdrel) {
       s.fitflg = 1;
