@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -99,8 +100,17 @@ TEST_P(GoldenRun, EveryOutputMatches) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, ::testing::ValuesIn(find_cases()),
-                         [](const ::testing::TestParamInfo<Case>& i) { return i.param.name; });
+// A test name takes letters, digits and underscores only: case folders such as
+// learning-page-phrase are named with their other characters as underscores.
+std::string test_name(const ::testing::TestParamInfo<Case>& i) {
+  std::string n = i.param.name;
+  for (char& c : n) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, ::testing::ValuesIn(find_cases()), test_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenRun);
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace tarnix {
 namespace {
 
 constexpr int32_t kTempoTimeout = 10;
-constexpr int32_t kFitProbe = 16774;  // the fit test shows number, relation and destination of every line of this node
+// The fit test shows number, relation and destination of every line of this node.
+constexpr int32_t kFitProbe = 16774;
 
 size_t at(int32_t k) { return static_cast<size_t>(k < 0 ? 0 : (k >= kAttrSlots ? kAttrSlots - 1 : k)); }
 
