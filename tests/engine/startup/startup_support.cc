@@ -1,0 +1,174 @@
+#include "tests/engine/startup/startup_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "engine/cycle/driver.h"
+
+namespace engine_test {
+
+const char* const kOutputs[5] = {"TRACE.TXT", "REGRESSION.TXT", "VISOUT.TXT", "ENGOUT.TXT",
+                                 "ENGOUT1.TXT"};
+
+std::string test_name(const char* what) {
+  std::string n;
+  for (const char* p = what; *p != '\0'; ++p) {
+    n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  }
+  return n;
+}
+
+Params quiet() {
+  Params p;
+  p.vsimpmin = 0;
+  p.simpmin = 100000;
+  p.fullmin = 0;
+  p.fullmax = 0;
+  return p;
+}
+
+std::string row40(std::string s) {
+  s.resize(40, ' ');
+  return s;
+}
+
+std::string echo_label(int r) { return (r < 10 ? "  " : " ") + std::to_string(r) + " "; }
+
+std::string echo20(const std::vector<std::string>& rows) {
+  std::string t;
+  for (int r = 1; r <= 20; ++r) {
+    t += echo_label(r) + row40(r <= static_cast<int>(rows.size()) ? rows[r - 1] : "") + "\n";
+  }
+  t += echo_label(21) + std::string(41, '\0');
+  return t;
+}
+
+std::string startup_console(const std::vector<std::string>& picture,
+                            const std::vector<std::string>& page, bool prompt) {
+  std::string t = echo20(picture);
+  t += std::string(960, '\n');
+  t += " Solvane Code    Revision 0\n";
+  t += echo20(page);
+  t += " \n";
+  if (prompt) t += " hit <enter> to run, type $<enter> to stop\n";
+  t += "\n\n\n";
+  return t;
+}
+
+std::string field_rows(const std::vector<std::string>& picture) {
+  std::string t;
+  for (int r = 1; r <= 20; ++r) {
+    t += (r < 10 ? " " : "") + std::to_string(r) + "  ";
+    t += row40(r <= static_cast<int>(picture.size()) ? picture[r - 1] : "") + " \n";
+  }
+  return t;
+}
+
+std::string redraw(const std::vector<std::string>& picture, int cyccnt, int psrc) {
+  return "\n\n" + field_rows(picture) + " cyccnt is: " + std::to_string(cyccnt) +
+         " psrc= " + std::to_string(psrc) + "\n to stop running type $<enter> \n";
+}
+
+std::string param_lines(const Params& p) {
+  auto n = [](int32_t v) { return std::to_string(v); };
+  return " min cyccnt for very simple output: " + n(p.vsimpmin) + " \n" +
+         " min cyccnt for simple output: " + n(p.simpmin) + " \n" +
+         " min cyccnt for full output: " + n(p.fullmin) + " \n" +
+         " max cyccnt for full output: " + n(p.fullmax) + " \n" +
+         " slowdown factor: " + n(p.factor) + " \n" + " regression run: " + n(p.run) + " \n" +
+         " start state: " + n(p.start) + " \n" + " pn intr trig level : " + n(p.pntrig) + " \n" +
+         " output frequency : " + n(p.frequency) + " \n" +
+         " learn sound sequence : " + n(p.sequence) + " \n";
+}
+
+std::string stats_lines(const Stats& st) {
+  auto n = [](int v) { return std::to_string(v); };
+  return " lineno=" + n(st.lineno) + "\n" + " total data links=" + n(st.data) + "\n" +
+         " total control (non constant) links=" + n(st.control) + "\n" +
+         " total constant links=" + n(st.constant) + "\n" +
+         " total control + constant links=" + n(st.control + st.constant) + "\n" +
+         " total sound links=" + n(st.sound) + "\n" + " start of new lines=" + n(st.lineno) + "\n" +
+         " the max node number is " + n(st.max) + " memlrn is " + n(st.memlrn) + "\n";
+}
+
+std::string trace_head(int k, const Stats& st, const Params& p) {
+  return " Vannic Code\n Revision 0, size 16k\n last ld value k=" + std::to_string(k) + "\n" +
+         stats_lines(st) + " sumw[14472] 0 \n" + param_lines(p) +
+         " plsrc=" + std::to_string(st.memlrn - 1) + "\n";
+}
+
+std::string input_lines(const std::string& text) {
+  const int length = static_cast<int>(text.size());
+  std::string t = " here at input ";
+  t += text.empty() ? ' ' : text[0];
+  t += " length=" + std::to_string(length) + "\n)";
+  t += " new input line\n";
+  for (int p = length + 1; p <= 40; ++p) t += " input pt " + std::to_string(p) + "   \n";
+  return t;
+}
+
+int TimedConsole::read_line(char* buf) {
+  if (next_ >= lines_.size()) {
+    buf[0] = '$';
+    return 1;
+  }
+  const std::string& t = lines_[next_++].text;
+  const size_t n = t.size() < 99 ? t.size() : 99;
+  t.copy(buf, n);
+  return static_cast<int>(n);
+}
+
+void ready_for_cycles(StateFixture& f) {
+  tarnix::State& s = f.s();
+  s.pntrig = 13;
+  s.frequency = 1000;
+  s.hold = s.nxthold = 401;
+  s.fullmin = 0;
+  s.fullmax = 100000;
+}
+
+std::string run_cycles_on(StateFixture& f, const std::vector<tarnix::ScriptLine>& lines) {
+  TimedConsole con(lines);
+  f.s().console = &con;
+  tarnix::run_cycles(f.s());
+  f.s().console = &f.console();
+  return con.text;
+}
+
+int run_exe(const std::string& exe, const std::vector<std::string>& args,
+            const std::filesystem::path& dir, const std::string& stdin_path,
+            const std::filesystem::path& out, const std::filesystem::path& err) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    if (stdin_path == "-") {
+      close(STDIN_FILENO);
+    } else {
+      int in = open(stdin_path.empty() ? "/dev/null" : stdin_path.c_str(), O_RDONLY);
+      if (in < 0) _exit(127);
+      dup2(in, STDIN_FILENO);
+      close(in);
+    }
+    dup2(o, STDOUT_FILENO);
+    dup2(e, STDERR_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+}  // namespace engine_test
