@@ -52,15 +52,29 @@ void write_file(const fs::path& p, const std::string& bytes) {
 }
 
 int run_program(const std::string& exe, const std::vector<std::string>& args, const fs::path& dir,
-                const fs::path& stdout_path) {
+                const fs::path& stdout_path, const std::string& stdin_path,
+                const fs::path& stderr_path) {
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
     int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(in, STDIN_FILENO);
+    if (out < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    if (stdin_path == "-") {
+      close(STDIN_FILENO);
+    } else {
+      int in = open(stdin_path.empty() ? "/dev/null" : stdin_path.c_str(), O_RDONLY);
+      if (in < 0) _exit(127);
+      dup2(in, STDIN_FILENO);
+      close(in);
+    }
+    if (!stderr_path.empty()) {
+      int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0) _exit(127);
+      dup2(err, STDERR_FILENO);
+      close(err);
+    }
     dup2(out, STDOUT_FILENO);
+    close(out);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -79,7 +93,8 @@ std::string first_difference(const std::string& expected, const std::string& act
   if (expected == actual) return "";
   size_t i = 0;
   while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
-  const size_t line = static_cast<size_t>(std::count(expected.begin(), expected.begin() + i, '\n')) + 1;
+  const size_t line =
+      static_cast<size_t>(std::count(expected.begin(), expected.begin() + i, '\n')) + 1;
   auto line_at = [i](const std::string& s) {
     size_t b = s.rfind('\n', i == 0 ? 0 : i - 1);
     b = (b == std::string::npos || i == 0) ? 0 : b + 1;
@@ -87,8 +102,8 @@ std::string first_difference(const std::string& expected, const std::string& act
     return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
   };
   return "line " + std::to_string(line) + ":\n  expected: \"" + line_at(expected) +
-         "\"\n  actual:   \"" + line_at(actual) + "\"\n  (sizes " + std::to_string(expected.size()) +
-         " and " + std::to_string(actual.size()) + ")";
+         "\"\n  actual:   \"" + line_at(actual) + "\"\n  (sizes " +
+         std::to_string(expected.size()) + " and " + std::to_string(actual.size()) + ")";
 }
 
 }  // namespace test_support

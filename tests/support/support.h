@@ -29,10 +29,12 @@ class TempDir {
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
 
-// Runs `exe` with `args` in folder `dir`, standard input from /dev/null and standard output
-// into `stdout_path`; returns the exit status (or 128 + signal).
+// Runs `exe` with `args` in folder `dir`, standard output into `stdout_path`, standard input
+// from `stdin_path` ("" for /dev/null, "-" for none at all) and standard error into
+// `stderr_path` (when given). Returns the exit status (or 128 + signal).
 int run_program(const std::string& exe, const std::vector<std::string>& args,
-                const std::filesystem::path& dir, const std::filesystem::path& stdout_path);
+                const std::filesystem::path& dir, const std::filesystem::path& stdout_path,
+                const std::string& stdin_path = "", const std::filesystem::path& stderr_path = {});
 
 // Where two texts first differ, as "line N: expected ... / actual ...", or "" when equal.
 std::string first_difference(const std::string& expected, const std::string& actual);

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::first_difference;
+using test_support::run_program;
 using test_support::TempDir;
 
 const std::string kLastLine = " here at input $ length=1\n)";
@@ -58,15 +59,15 @@ TEST(Tarnix, EndOfInputReadsAsDollarAndTheRunWritesEveryFile) {
   EngineDir dir;
   small_engram(dir);
   const int status =
-      run_exe(TARNIX_EXE, {}, dir.path(), "", dir.path() / "out", dir.path() / "err");
+      run_program(TARNIX_EXE, {}, dir.path(), dir.path() / "out", "", dir.path() / "err");
   EXPECT_EQ(0, status);
   const Outputs tarnix = outputs(dir, "out", "err");
   EXPECT_EQ("", tarnix.err);
   for (size_t i = 0; i < 5; ++i) EXPECT_NE("<missing>", tarnix.files[i]) << kOutputs[i];
   // Standard output is no terminal: no cursor moves, the same text as a scripted run.
   dir.write("SCRIPT", "");
-  EXPECT_EQ(
-      0, run_exe(REPLAY_EXE, {"SCRIPT"}, dir.path(), "", dir.path() / "out", dir.path() / "err"));
+  EXPECT_EQ(0, run_program(REPLAY_EXE, {"SCRIPT"}, dir.path(), dir.path() / "out", "",
+                           dir.path() / "err"));
   expect_same_outputs(outputs(dir, "out", "err"), tarnix);
   EXPECT_TRUE(ends_with(tarnix.files[0], kLastLine));
 }
@@ -74,7 +75,8 @@ TEST(Tarnix, EndOfInputReadsAsDollarAndTheRunWritesEveryFile) {
 TEST(Tarnix, WithoutStandardInputEndsCleanly) {
   EngineDir dir;
   small_engram(dir);
-  EXPECT_EQ(0, run_exe(TARNIX_EXE, {}, dir.path(), "-", dir.path() / "out", dir.path() / "err"));
+  EXPECT_EQ(0,
+            run_program(TARNIX_EXE, {}, dir.path(), dir.path() / "out", "-", dir.path() / "err"));
   EXPECT_TRUE(ends_with(dir.read("TRACE.TXT"), kLastLine));
   EXPECT_NE("", dir.read("ENGOUT1.TXT"));
 }
@@ -83,8 +85,8 @@ TEST(Tarnix, LinesFromAFileLoseTheirCrAndKeep99Characters) {
   EngineDir dir;
   small_engram(dir);
   dir.write("typed", "abc\r\nz" + std::string(119, 'x') + "\n");
-  EXPECT_EQ(0, run_exe(TARNIX_EXE, {}, dir.path(), (dir.path() / "typed").string(),
-                       dir.path() / "out", dir.path() / "err"));
+  EXPECT_EQ(0, run_program(TARNIX_EXE, {}, dir.path(), dir.path() / "out",
+                           (dir.path() / "typed").string(), dir.path() / "err"));
   Stats st;
   st.lineno = 2;
   st.data = 1;
@@ -140,8 +142,8 @@ TEST(Replay, ScriptTextIsEverythingAfterOneBlankWithoutTheLineEnd) {
   // A CR LF line end, an empty line (skipped), a number alone (an empty typed line), an equal
   // number (waiting, but one line per cycle), blanks kept, a long line cut to 99.
   dir.write("SCRIPT", "1 abc\r\n\n2\n2  two \n3 z" + std::string(149, 'x') + "\n");
-  EXPECT_EQ(
-      0, run_exe(REPLAY_EXE, {"SCRIPT"}, dir.path(), "", dir.path() / "out", dir.path() / "err"));
+  EXPECT_EQ(0, run_program(REPLAY_EXE, {"SCRIPT"}, dir.path(), dir.path() / "out", "",
+                           dir.path() / "err"));
   EXPECT_SAME(
       trace_head(401, Stats{}, quiet()) + input_lines("abc") + input_lines("") +
           "set execute here" + input_lines(" two ") +
@@ -173,8 +175,8 @@ TEST_P(ReplayRefuses, NamesTheLineExitsWith2AndWritesNothing) {
   } else if (c.script != nullptr) {
     dir.write("SCRIPT", c.script);
   }
-  EXPECT_EQ(
-      2, run_exe(REPLAY_EXE, {"SCRIPT"}, dir.path(), "", dir.path() / "out", dir.path() / "err"));
+  EXPECT_EQ(2, run_program(REPLAY_EXE, {"SCRIPT"}, dir.path(), dir.path() / "out", "",
+                           dir.path() / "err"));
   const std::string err = dir.read("err");
   EXPECT_NE(err.find(c.names), std::string::npos) << err;
   EXPECT_EQ(err.size() - 1, err.find('\n')) << "one line: " << err;
@@ -197,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Replay, WithoutItsArgumentExitsWith2) {
   EngineDir dir;
-  EXPECT_EQ(2, run_exe(REPLAY_EXE, {}, dir.path(), "", dir.path() / "out", dir.path() / "err"));
+  EXPECT_EQ(2, run_program(REPLAY_EXE, {}, dir.path(), dir.path() / "out", "", dir.path() / "err"));
   EXPECT_NE("", dir.read("err"));
   for (const char* f : kOutputs) EXPECT_FALSE(dir.exists(f)) << f;
 }

@@ -138,37 +138,4 @@ std::string run_cycles_on(StateFixture& f, const std::vector<tarnix::ScriptLine>
   return con.text;
 }
 
-int run_exe(const std::string& exe, const std::vector<std::string>& args,
-            const std::filesystem::path& dir, const std::string& stdin_path,
-            const std::filesystem::path& out, const std::filesystem::path& err) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    if (stdin_path == "-") {
-      close(STDIN_FILENO);
-    } else {
-      int in = open(stdin_path.empty() ? "/dev/null" : stdin_path.c_str(), O_RDONLY);
-      if (in < 0) _exit(127);
-      dup2(in, STDIN_FILENO);
-      close(in);
-    }
-    dup2(o, STDOUT_FILENO);
-    dup2(e, STDERR_FILENO);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
-}
-
 }  // namespace engine_test

@@ -75,13 +75,6 @@ void ready_for_cycles(StateFixture& f);
 // Runs the cycle loop on the fixture's state until a typed '$'; returns the console text.
 std::string run_cycles_on(StateFixture& f, const std::vector<tarnix::ScriptLine>& lines);
 
-// Runs `exe` with `args` in `dir`: standard input from `stdin_path` ("" for /dev/null, or
-// "-" for none at all), standard output and standard error into files. Returns the exit
-// status (or 128 + signal).
-int run_exe(const std::string& exe, const std::vector<std::string>& args,
-            const std::filesystem::path& dir, const std::string& stdin_path,
-            const std::filesystem::path& out, const std::filesystem::path& err);
-
 // A test name made of `what`: letters and digits kept, everything else an underscore.
 std::string test_name(const char* what);
 
