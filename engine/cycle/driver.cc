@@ -40,10 +40,7 @@ bool keyboard(State& s) {
   if (!s.console->key_waiting(s.cyccnt)) return true;
   s.keyflag = 1;
   char typed[kKeyLineMax + 1];
-  s.console->flush();
-  int length = s.console->read_line(typed);
-  if (length < 0) length = 0;
-  if (length > kKeyLineMax) length = kKeyLineMax;
+  const int length = s.console->typed_line(typed);
   for (int i = 0; i < length; ++i) s.inp[static_cast<size_t>(i)] = typed[i];
   s.inp[static_cast<size_t>(length)] = ' ';
   const char first = s.inp[0];

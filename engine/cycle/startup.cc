@@ -10,6 +10,22 @@
 
 namespace tarnix {
 
+void set_start_values(State& s) {
+  s.cyccnt = 0;
+  s.pl = 8;
+  s.pnintren = 1;
+  s.pnlrn = 1;
+  s.cycrnd = 2;
+  s.curgoalhld = 100;
+  s.lastexec = -1000;
+  s.sndcnt = 10;
+  s.plrel = node::kAlways;
+  s.tl = 2;
+  s.sndtail = s.memlrn - 2;
+  s.plsrc = s.memlrn - 1;
+  s.ctlstrt = s.memlrn - 1;
+}
+
 namespace {
 
 std::string path_in(const std::string& dir, const char* name) {
@@ -36,26 +52,6 @@ void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVis
   }
 }
 
-}  // namespace
-
-void set_start_values(State& s) {
-  s.cyccnt = 0;
-  s.pl = 8;
-  s.pnintren = 1;
-  s.pnlrn = 1;
-  s.cycrnd = 2;
-  s.curgoalhld = 100;
-  s.lastexec = -1000;
-  s.sndcnt = 10;
-  s.plrel = node::kAlways;
-  s.tl = 2;
-  s.sndtail = s.memlrn - 2;
-  s.plsrc = s.memlrn - 1;
-  s.ctlstrt = s.memlrn - 1;
-}
-
-namespace {
-
 // Ten integers, one at the start of each line; the rest of each line is free text.
 bool read_params(State& s) {
   struct Param {
@@ -79,11 +75,8 @@ bool read_params(State& s) {
     if (i == 6) {
       if (s.run == 0) {
         s.console->say(" hit <enter> to run, type $<enter> to stop\n");
-        s.console->flush();
         char typed[kKeyLineMax + 1];
-        int n = s.console->read_line(typed);
-        if (n < 0) n = 0;
-        if (n > kKeyLineMax) n = kKeyLineMax;
+        const int n = s.console->typed_line(typed);
         for (int k = 0; k < n; ++k) s.line_[static_cast<size_t>(k)] = typed[k];
         s.line_[static_cast<size_t>(n)] = '\0';
       }

@@ -18,7 +18,8 @@ class Console {
   // the start prompt.
   virtual bool key_waiting(int32_t cyccnt) = 0;
   // Blocks for one whole line, without its line end; keeps at most kKeyLineMax characters,
-  // copies them into `buf` and returns their count. The end of input reads as "$".
+  // copies them into `buf` and returns their count. The end of input reads as "$". What was
+  // written before is on the screen while the user types.
   virtual int read_line(char* buf) = 0;
   virtual void write(const char* p, size_t n) = 0;
   // Moves the cursor to the top left corner; false when that failed.
@@ -26,6 +27,12 @@ class Console {
   virtual void flush() = 0;
   // False when the busy-wait between ideas may be skipped.
   virtual bool paced() const { return true; }
+
+  // read_line, with its count held to 0..kKeyLineMax whatever the console returned.
+  int typed_line(char* buf) {
+    const int n = read_line(buf);
+    return n < 0 ? 0 : (n > kKeyLineMax ? kKeyLineMax : n);
+  }
 
   template <typename... Args>
   void say(const char* fmt, Args... args) {

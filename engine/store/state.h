@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/store/limits.h"
 #include "engine/store/textin.h"
@@ -46,7 +45,8 @@ class NodeField {
   std::array<int32_t, kNodeCount> v_{};
 };
 
-// One line-table field: the same rule, for line numbers.
+// One line-table field. Passes over the live lines stay inside the table through
+// State::last_line(), and writes of whole lines go through State::set_line().
 using LineField = std::array<int32_t, kLineCount>;
 
 struct Line {
