@@ -49,6 +49,12 @@ class NodeField {
 // State::last_line(), and writes of whole lines go through State::set_line().
 using LineField = std::array<int32_t, kLineCount>;
 
+// Entry k of an attribute list, held inside the list's 60 entries. The pointers of the lists
+// stay within their limits; this keeps a stray pointer from reaching past them.
+inline size_t attr_slot(int32_t k) {
+  return static_cast<size_t>(k < 0 ? 0 : (k >= kAttrSlots ? kAttrSlots - 1 : k));
+}
+
 struct Line {
   int32_t typea, src, rel, dst, out;
 };

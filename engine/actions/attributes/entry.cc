@@ -9,24 +9,22 @@ namespace {
 
 constexpr int32_t kReplacingRel = 1534;  // a relation whose new value replaces the old one
 
-size_t at(int32_t k) { return static_cast<size_t>(k < 0 ? 0 : (k >= kAttrSlots ? kAttrSlots - 1 : k)); }
-
 // Notes (curdrel, curddst) in a current list: a pair of a known relation replaces that
 // relation's destination, a new one is appended.
 void note_current(State& s, std::array<int32_t, kAttrSlots>& r, std::array<int32_t, kAttrSlots>& d,
                   int32_t& pntr, const char* overwrite_fmt, const char* new_fmt) {
   bool matched = false;
   for (int32_t i = 1; i <= pntr; ++i) {
-    if (r[at(i)] != s.curdrel) continue;
-    d[at(i)] = s.curddst;
+    if (r[attr_slot(i)] != s.curdrel) continue;
+    d[attr_slot(i)] = s.curddst;
     s.trace.f(overwrite_fmt, s.curdrel, s.curddst);
     matched = true;
   }
   if (matched) return;
   pntr++;
   s.trace.f(new_fmt, pntr, s.curdrel, s.curddst);
-  r[at(pntr)] = s.curdrel;
-  d[at(pntr)] = s.curddst;
+  r[attr_slot(pntr)] = s.curdrel;
+  d[attr_slot(pntr)] = s.curddst;
   if (pntr > kShortListMax) pntr = kShortListMax;  // entry 31 lies outside the list
 }
 
@@ -37,12 +35,12 @@ bool replace_entry(State& s) {
   s.trace.f(" here sumatr1\n");
   bool matched = false;
   for (int32_t k = 1; k <= s.atrpntr; ++k) {
-    s.trace.f(" here sumatr2 k=%d atrr[k]=%d atrd[k]=%d atrpntr=%d \n", k, s.atrr[at(k)],
-              s.atrd[at(k)], s.atrpntr);
-    if (s.atrr[at(k)] != s.tmprel) continue;
+    s.trace.f(" here sumatr2 k=%d atrr[k]=%d atrd[k]=%d atrpntr=%d \n", k, s.atrr[attr_slot(k)],
+              s.atrd[attr_slot(k)], s.atrpntr);
+    if (s.atrr[attr_slot(k)] != s.tmprel) continue;
     s.trace.f(" here sumatr3\n");
     s.trace.f(" sumatr match in sumatr new k=%d tmprel=%d tmpdst=%d\n", k, s.tmprel, s.tmpdst);
-    s.atrd[at(k)] = s.tmpdst;
+    s.atrd[attr_slot(k)] = s.tmpdst;
     s.sumreqflg = 1;
     matched = true;
   }
@@ -102,7 +100,7 @@ void sumatr(State& s) {
   s.trace.f(" sumatrcnt %d weight=weight-1 %d %d\n", s.sumatrcnt, s.weight, s.stack[4]);
   if (s.weight < 1) s.weight = 1;
   for (int32_t j = 1; j <= s.atrpntr_tmp; ++j) {
-    if (s.atrr_tmp[at(j)] == s.tmprel && s.atrd_tmp[at(j)] == s.tmpdst) {
+    if (s.atrr_tmp[attr_slot(j)] == s.tmprel && s.atrd_tmp[attr_slot(j)] == s.tmpdst) {
       s.trace.f(" j2 set tmprel %d tmpdst %d\n", s.tmprel, s.tmpdst);
     }
   }
@@ -113,21 +111,21 @@ void sumatr(State& s) {
   s.atrpntr_tmp++;
   s.trace.f(" new sumatr atrpntr_tmp %d %d %d %d %d\n", s.atrpntr_tmp, s.tmprel, s.tmpdst,
             s.weight, s.stack[4]);
-  s.atrr_tmp[at(s.atrpntr_tmp)] = s.tmprel;
-  s.atrd_tmp[at(s.atrpntr_tmp)] = s.tmpdst;
-  s.atrw_tmp[at(s.atrpntr_tmp)] = s.weight;
-  s.atrr[at(s.atrpntr)] = s.tmprel;
-  s.atrd[at(s.atrpntr)] = s.tmpdst;
-  s.atrw[at(s.atrpntr)] = s.weight;
+  s.atrr_tmp[attr_slot(s.atrpntr_tmp)] = s.tmprel;
+  s.atrd_tmp[attr_slot(s.atrpntr_tmp)] = s.tmpdst;
+  s.atrw_tmp[attr_slot(s.atrpntr_tmp)] = s.weight;
+  s.atrr[attr_slot(s.atrpntr)] = s.tmprel;
+  s.atrd[attr_slot(s.atrpntr)] = s.tmpdst;
+  s.atrw[attr_slot(s.atrpntr)] = s.weight;
   if (s.atrpntr_tmp > kShortListMax) s.atrpntr_tmp = kShortListMax;
 }
 
 void grablact_relearn(State& s) {
   s.trace.f(" atrr_tmp relation learn %d %d \n", s.rellrnpntr, s.atrpntr_tmp);
   for (int32_t j = s.rellrnpntr + 1; j <= s.atrpntr_tmp; ++j) {
-    s.trace.f(" k1 tmprel %d %d %d\n", j, s.tmprel, s.atrd_tmp[at(j)]);
-    s.atrr_tmp[at(j)] = s.tmprel;
-    s.atrw_tmp[at(j)] = s.weight;
+    s.trace.f(" k1 tmprel %d %d %d\n", j, s.tmprel, s.atrd_tmp[attr_slot(j)]);
+    s.atrr_tmp[attr_slot(j)] = s.tmprel;
+    s.atrw_tmp[attr_slot(j)] = s.weight;
     s.weight = sub32(s.weight, 1);  // no lower bound here
   }
   s.rellrnpntr = s.atrpntr_tmp;

@@ -16,8 +16,7 @@ char at(const State& s, int p) {
   return p > kScanEnd ? ' ' : s.line_[static_cast<size_t>(p)];
 }
 
-// Reads WORD.TXT from its start, counting every read attempt, the failing one at the end of
-// the file included; returns the word node of the first word equal to `w`, or 0.
+// The word node of the first WORD.TXT word equal to `w` (compared byte for byte), or 0.
 int32_t search_words(const State& s, const std::string& w) {
   const int k = s.words.find(w);
   return k > 0 ? s.wordbase + k : 0;

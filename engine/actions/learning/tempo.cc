@@ -11,8 +11,6 @@ constexpr int32_t kTempoTimeout = 10;
 // The fit test shows number, relation and destination of every line of this node.
 constexpr int32_t kFitProbe = 16774;
 
-size_t at(int32_t k) { return static_cast<size_t>(k < 0 ? 0 : (k >= kAttrSlots ? kAttrSlots - 1 : k)); }
-
 // One step of a walk; past the last entry the pointer stays on it and the step fails.
 void step(State& s, int32_t& pntr, int32_t count) {
   pntr = add32(pntr, 1);
@@ -62,13 +60,13 @@ void entmpo(State& s) {
   s.trace.f("entmpo atr_cur_pntr %d %d %d \n", s.dflg, s.atr_cur_pntr, s.atrpntr_cur);
   if (s.dflg == 0 && s.atrcur1flg == 0) {
     step(s, s.atr_cur_pntr, s.atrpntr_cur);
-    const size_t e = at(s.atr_cur_pntr);
+    const size_t e = attr_slot(s.atr_cur_pntr);
     s.trace.f(" entmpo atrpntr_cur %d atr_cur_pntr %d %d %d\n", s.atrpntr_cur, s.atr_cur_pntr,
               s.atrr_cur[e], s.atrd_cur[e]);
   }
   if (s.dflg == 0 && s.atrcur1flg == 1) {
     step(s, s.atr_cur1_pntr, s.atrpntr_cur1);
-    const size_t e = at(s.atr_cur1_pntr);
+    const size_t e = attr_slot(s.atr_cur1_pntr);
     s.trace.f(" entmpo atrpntr_cur1 %d atr_cur1_pntr %d %d %d\n", s.atrpntr_cur1,
               s.atr_cur1_pntr, s.atrr_cur1[e], s.atrd_cur1[e]);
     s.tmprel = s.atrr_cur1[e];
@@ -76,7 +74,7 @@ void entmpo(State& s) {
   }
   if (s.dflg == 1) {
     step(s, s.atr_tmp_pntr, s.atrpntr_tmp);
-    const size_t e = at(s.atr_tmp_pntr);
+    const size_t e = attr_slot(s.atr_tmp_pntr);
     s.trace.f(" entmpo atrpntr_tmp %d atr_tmp_pntr %d %d %d %d\n", s.atrpntr_tmp, s.atr_tmp_pntr,
               s.atrr_tmp[e], s.atrd_tmp[e], s.atrw_tmp[e]);
   }
