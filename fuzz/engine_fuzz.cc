@@ -18,7 +18,8 @@ constexpr int kCycles = 300;
 
 const std::vector<int32_t>& nodes() {
   static const std::vector<int32_t> n = [] {
-    std::vector<int32_t> v = {0, 1, 2, 100, 384, 385, 386, 400, 422, 1500, 1534, 1771, 18155, 26800};
+    std::vector<int32_t> v = {0,   1,   2,    100,  384,  385,   386,
+                              400, 422, 1500, 1534, 1771, 18155, 26800};
     for (int32_t a = 201; a <= 319; ++a) v.push_back(a);
     for (int32_t e = 401; e <= 440; ++e) v.push_back(e);
     for (int32_t w = 19501; w <= 19512; ++w) v.push_back(w);
@@ -68,9 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::put("VIS1.TXT", "the cat sat on the mat\nred sun\nbird wing\n");
   // Windows open, run mode, start node, trigger level and sound switch from the first byte.
   fuzz::put("PARAM.TXT", "0\n0\n0\n100000\n0\n" + std::to_string(p0 % 3) + "\n" +
-                             std::to_string(p0 & 8 ? 1 : 401) + "\n" +
-                             std::to_string(5 + p0 % 11) + "\n7\n" + std::to_string((p0 >> 4) & 1) +
-                             "\n");
+                             std::to_string(p0 & 8 ? 1 : 401) + "\n" + std::to_string(5 + p0 % 11) +
+                             "\n7\n" + std::to_string((p0 >> 4) & 1) + "\n");
   static const int devnull = open("/dev/null", O_WRONLY);
   tarnix::Writer out;
   out.attach(devnull, "console");

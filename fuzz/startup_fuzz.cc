@@ -8,7 +8,8 @@
 #include "tools/replay/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* kFiles[] = {"LRN.TXT", "LOG.TXT", "PARAM.TXT", "VIS.TXT", "VIS1.TXT", "WORD.TXT"};
+  static const char* kFiles[] = {"LRN.TXT", "LOG.TXT",  "PARAM.TXT",
+                                 "VIS.TXT", "VIS1.TXT", "WORD.TXT"};
   const auto parts = fuzz::split(data, size, 6);
   for (size_t i = 0; i < 6; ++i) fuzz::put(kFiles[i], parts[i]);
   static const int devnull = open("/dev/null", O_WRONLY);

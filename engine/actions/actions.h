@@ -63,20 +63,20 @@ void plwrite(State& s);     // 58
 void exthld(State& s);  // 12
 
 // ---- attributes/entry.cc: attribute lists and entry ----------------------------------
-void blocksum(State& s);        // 64
-void setcur1(State& s);         // 65
-void clrcur1(State& s);         // 66
-void wdintron(State& s);        // 67
-void wdintroff(State& s);       // 68
-void visintron(State& s);       // 69
-void visintroff(State& s);      // 70
-void setsubr(State& s);         // 71
-void sumatr_flag(State& s);     // 72
-void selmax_flag(State& s);     // 73
-void datlrnatr_cur(State& s);   // 75
-void datlrnatr_cur1(State& s);  // 76
-void sumatr_weight(State& s);   // 77
-void sumatr(State& s);          // 78
+void blocksum(State& s);          // 64
+void setcur1(State& s);           // 65
+void clrcur1(State& s);           // 66
+void wdintron(State& s);          // 67
+void wdintroff(State& s);         // 68
+void visintron(State& s);         // 69
+void visintroff(State& s);        // 70
+void setsubr(State& s);           // 71
+void sumatr_flag(State& s);       // 72
+void selmax_flag(State& s);       // 73
+void datlrnatr_cur(State& s);     // 75
+void datlrnatr_cur1(State& s);    // 76
+void sumatr_weight(State& s);     // 77
+void sumatr(State& s);            // 78
 void grablact_relearn(State& s);  // 79
 void grablact_mark(State& s);     // 80
 
@@ -115,16 +115,16 @@ void sndlearn(State& s);       // 115
 void sndset(State& s);         // 116
 
 // ---- learning/ctlseq.cc: control sequences, data-line learning, memory check ----------
-void crdat(State& s);         // 104
-void alloc_gate(State& s);    // 105
-void gate_getanode(State& s); // 106
-void cractl(State& s);        // 109
-void exec_restore(State& s);  // 110
-void strtctl(State& s);       // 111
-void ctlstrthld(State& s);    // 113
-void ctlcnst(State& s);       // 117
-void datlrn(State& s);        // 118
-void memcheck(State& s);      // 119
+void crdat(State& s);          // 104
+void alloc_gate(State& s);     // 105
+void gate_getanode(State& s);  // 106
+void cractl(State& s);         // 109
+void exec_restore(State& s);   // 110
+void strtctl(State& s);        // 111
+void ctlstrthld(State& s);     // 113
+void ctlcnst(State& s);        // 117
+void datlrn(State& s);         // 118
+void memcheck(State& s);       // 119
 
 // ---- learning/condition.cc: age, fatigue, level and goal -------------------------------
 void checkage(State& s);    // 122

@@ -40,7 +40,7 @@ const ChainStep* chain_steps(size_t& count);
 void run_chain(State& s);
 
 // The per-idea frame around the actions.
-void idle_rounds(State& s);      // the busy-wait between ideas
+void idle_rounds(State& s);  // the busy-wait between ideas
 void clear_locfind(State& s);
 void clear_goalhit(State& s);
 void pn_reenable(State& s);

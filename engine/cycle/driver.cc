@@ -14,7 +14,9 @@ constexpr int32_t kRepairPeriod = 100000;
 struct ConsoleOut {
   Console& con;
   template <typename... Args>
-  void f(const char* fmt, Args... args) { con.say(fmt, args...); }
+  void f(const char* fmt, Args... args) {
+    con.say(fmt, args...);
+  }
   void write(const char* p, size_t n) { con.write(p, n); }
 };
 
@@ -104,8 +106,7 @@ void end_of_list(State& s) {
   }
   s.prevpl = s.pl;
   if (s.throb > 0) s.throb -= 10;
-  if (s.throb > 80 || s.stkpntr > 19 ||
-      (s.pl > s.pntrig && s.pnintren == 1 && s.intract == 0)) {
+  if (s.throb > 80 || s.stkpntr > 19 || (s.pl > s.pntrig && s.pnintren == 1 && s.intract == 0)) {
     s.trace.f(" pn intr pntrig=%d throb=%d stkpntr=%d pnpllev=%d\n", s.pntrig, s.throb, s.stkpntr,
               s.sumatrcnt);
     s.stkpntr = 0;
@@ -167,7 +168,8 @@ void end_of_cycle(State& s) {
   s.idnum = s.idnum1;
   if (s.idnum > kIdeaWarn) s.trace.f(" error: idea array overflow\n");
   if (s.idnum > kIdeasCarried) s.idnum = kIdeasCarried;
-  for (int i = 1; i <= s.idnum; ++i) s.ideas[static_cast<size_t>(i)] = s.nextideas[static_cast<size_t>(i)];
+  for (int i = 1; i <= s.idnum; ++i)
+    s.ideas[static_cast<size_t>(i)] = s.nextideas[static_cast<size_t>(i)];
   s.idnum1 = 0;
   const int32_t every = s.frequency < 1 ? 1 : s.frequency;
   if (s.cyccnt % every == 0) redraw(s);

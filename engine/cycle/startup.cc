@@ -1,10 +1,11 @@
 // Start-up and the end of the run: open the files in their fixed order, load the engram,
 // read the picture, the page and the parameters, run the cycles, write the final dumps.
+#include "engine/cycle/startup.h"
+
 #include <memory>
 
 #include "engine/cycle/driver.h"
 #include "engine/cycle/engine.h"
-#include "engine/cycle/startup.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
 

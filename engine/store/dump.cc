@@ -21,8 +21,8 @@ void write_dumps(State& s) {
   // The last three numbers of each line are node-table entries of node number j: the two
   // tables side by side, row j of each.
   for (int j = 0; j <= s.last_line(); ++j) {
-    s.engout.f(" %d %d %d %d %d %d %d %d\n", s.typea[j], s.src[j], s.rel[j], s.dst[j],
-               s.out[j], s.usecnt[j], s.lastuse[j], s.rcllev[j]);
+    s.engout.f(" %d %d %d %d %d %d %d %d\n", s.typea[j], s.src[j], s.rel[j], s.dst[j], s.out[j],
+               s.usecnt[j], s.lastuse[j], s.rcllev[j]);
     if (s.src[j] == 18155) {
       s.engout1.f(" links 18155 %d %d %d %d\n", j, s.src[j], s.rel[j], s.dst[j]);
     }

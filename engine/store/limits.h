@@ -17,13 +17,13 @@ constexpr int kNameWidth = 15;
 constexpr int kBlankNames = 16500;
 
 // Engram limits checked by the load.
-constexpr int kMaxLoadLineNo = 27990;   // a lineno above this refuses the engram
-constexpr int kMaxLoadNode = 26800;     // a node number above this refuses the engram
-constexpr int kForgetAboveLine = 27985; // the memory check forgets while lineno is above this
+constexpr int kMaxLoadLineNo = 27990;    // a lineno above this refuses the engram
+constexpr int kMaxLoadNode = 26800;      // a node number above this refuses the engram
+constexpr int kForgetAboveLine = 27985;  // the memory check forgets while lineno is above this
 
-constexpr int32_t kWordBase = 19500;                 // word k of WORD.TXT is node kWordBase + k
-constexpr int32_t kNodeLimit = kWordBase - 10;       // last node getanode may hand out
-constexpr int32_t kNeverUsed = -12000;               // lastuse of a node never used
+constexpr int32_t kWordBase = 19500;            // word k of WORD.TXT is node kWordBase + k
+constexpr int32_t kNodeLimit = kWordBase - 10;  // last node getanode may hand out
+constexpr int32_t kNeverUsed = -12000;          // lastuse of a node never used
 
 // Idea lists: entries 1..kIdeaLast usable, at most kIdeasCarried run in one cycle.
 constexpr int kIdeaSlots = 110;
@@ -42,9 +42,9 @@ constexpr int kVisRows = 25;
 constexpr int kVisCols = 45;
 constexpr int kShownRows = 20;
 constexpr int kShownCols = 40;
-constexpr int kLineBuf = 100;      // keyboard line and work line
-constexpr int kKeyLineMax = 99;    // characters kept of a typed line
-constexpr int kLetterBuf = 56;     // letters of one scanned word
+constexpr int kLineBuf = 100;    // keyboard line and work line
+constexpr int kKeyLineMax = 99;  // characters kept of a typed line
+constexpr int kLetterBuf = 56;   // letters of one scanned word
 constexpr int kRowBuf = 48;
 
 // Node numbers with a fixed meaning.

@@ -92,11 +92,20 @@ bool load_lines(State& s) {
     // two above the last line before the correction after the loop.
     if (r == Read::kLine) s.set_line(s.lineno, l);
     switch (l.typea) {
-      case 1: ++ndata; break;
-      case 2: ++nctl; break;
-      case 3: ++nsnd; break;
-      case 4: ++ncnst; break;
-      default: break;
+      case 1:
+        ++ndata;
+        break;
+      case 2:
+        ++nctl;
+        break;
+      case 3:
+        ++nsnd;
+        break;
+      case 4:
+        ++ncnst;
+        break;
+      default:
+        break;
     }
     for (int32_t v : {l.src, l.rel, l.dst, l.out}) {
       if (v > s.max) s.max = v;

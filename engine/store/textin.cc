@@ -1,8 +1,9 @@
 #include "engine/store/textin.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace tarnix {
 

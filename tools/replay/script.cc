@@ -1,8 +1,9 @@
 #include "tools/replay/script.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace tarnix {
 
@@ -35,8 +36,8 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
       return false;
     }
     if (cycle < last) {
-      error = where + "cycle " + std::to_string(cycle) + " comes after cycle " +
-              std::to_string(last);
+      error =
+          where + "cycle " + std::to_string(cycle) + " comes after cycle " + std::to_string(last);
       return false;
     }
     last = cycle;

@@ -109,8 +109,8 @@ void sumatr(State& s) {
     s.atrpntr = kAttrMax;
   }
   s.atrpntr_tmp++;
-  s.trace.f(" new sumatr atrpntr_tmp %d %d %d %d %d\n", s.atrpntr_tmp, s.tmprel, s.tmpdst,
-            s.weight, s.stack[4]);
+  s.trace.f(" new sumatr atrpntr_tmp %d %d %d %d %d\n", s.atrpntr_tmp, s.tmprel, s.tmpdst, s.weight,
+            s.stack[4]);
   s.atrr_tmp[attr_slot(s.atrpntr_tmp)] = s.tmprel;
   s.atrd_tmp[attr_slot(s.atrpntr_tmp)] = s.tmpdst;
   s.atrw_tmp[attr_slot(s.atrpntr_tmp)] = s.weight;

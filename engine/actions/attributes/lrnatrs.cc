@@ -7,8 +7,9 @@ namespace tarnix {
 
 namespace {
 
-void learn_list(State& s, int32_t& source, NodeField& score, const std::array<int32_t, kAttrSlots>& r,
-                const std::array<int32_t, kAttrSlots>& d, int32_t& pntr, const char* fmt) {
+void learn_list(State& s, int32_t& source, NodeField& score,
+                const std::array<int32_t, kAttrSlots>& r, const std::array<int32_t, kAttrSlots>& d,
+                int32_t& pntr, const char* fmt) {
   if (s.lrnnewflg == 1) {
     getanode(s);
     source = s.newnode;

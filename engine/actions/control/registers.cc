@@ -67,8 +67,8 @@ void register_dump(State& s) {
   s.trace.f(" tds,r,d=%d %d %d\n", s.ds, s.tmprel, s.tmpdst);
   s.trace.f(" psrc=%d prel=%d  pdst=%d stkpntr=%d stacks=%d pout=%d\n", s.psrc, s.prel, s.pdst,
             s.stkpntr, s.stack[static_cast<size_t>(s.stkpntr)], s.pout);
-  s.trace.f(" plsrc=%d plrel=%d pldst=%d hold=%d nxthold=%d plout=%d\n", s.plsrc, s.plrel,
-            s.pldst, s.hold, s.nxthold, s.plout);
+  s.trace.f(" plsrc=%d plrel=%d pldst=%d hold=%d nxthold=%d plout=%d\n", s.plsrc, s.plrel, s.pldst,
+            s.hold, s.nxthold, s.plout);
 }
 
 void tdstacc_trace(State& s) {

@@ -12,9 +12,7 @@ namespace {
 
 constexpr int kScanEnd = kShownCols;  // the scan reads row 1's 40 columns; beyond them, blanks
 
-char at(const State& s, int p) {
-  return p > kScanEnd ? ' ' : s.line_[static_cast<size_t>(p)];
-}
+char at(const State& s, int p) { return p > kScanEnd ? ' ' : s.line_[static_cast<size_t>(p)]; }
 
 // The word node of the first WORD.TXT word equal to `w` (compared byte for byte), or 0.
 int32_t search_words(const State& s, const std::string& w) {

@@ -18,8 +18,8 @@ void autoctllrn(State& s) {
   s.plkeep = 0;
   s.plout = s.hold;
   s.ctlstp = add32(s.ctlstp, 1);
-  s.trace.f(" autoctllrn plsrc=%d plrel=%d pldst=%d plout=%d lineno=%d tl=%d\n", s.plsrc,
-            s.plrel, s.pldst, s.plout, s.pllineno, s.tl);
+  s.trace.f(" autoctllrn plsrc=%d plrel=%d pldst=%d plout=%d lineno=%d tl=%d\n", s.plsrc, s.plrel,
+            s.pldst, s.plout, s.pllineno, s.tl);
   s.plline = s.pllineno;
   s.set_line(s.pllineno, {s.tl, s.plsrc, s.plrel, s.pldst, s.plout});
   s.rcllev.set(s.plsrc, 0);

@@ -29,8 +29,8 @@ void alloc_gate(State& s) {
   const int32_t a = s.acn;
   bool open = a == 275 || (a == 237 && s.sndcnt > 7) || a == 276;
   if (a == 266 && s.goalhit == 0) {
-    open = sub32(s.cyccnt, s.lastexec) > kIdleExec || s.ctlstp > kLongSequence ||
-           s.ctlstrt == s.hold;
+    open =
+        sub32(s.cyccnt, s.lastexec) > kIdleExec || s.ctlstp > kLongSequence || s.ctlstrt == s.hold;
   }
   s.gateopen = open ? 1 : 0;
 }

@@ -67,8 +67,8 @@ void entmpo(State& s) {
   if (s.dflg == 0 && s.atrcur1flg == 1) {
     step(s, s.atr_cur1_pntr, s.atrpntr_cur1);
     const size_t e = attr_slot(s.atr_cur1_pntr);
-    s.trace.f(" entmpo atrpntr_cur1 %d atr_cur1_pntr %d %d %d\n", s.atrpntr_cur1,
-              s.atr_cur1_pntr, s.atrr_cur1[e], s.atrd_cur1[e]);
+    s.trace.f(" entmpo atrpntr_cur1 %d atr_cur1_pntr %d %d %d\n", s.atrpntr_cur1, s.atr_cur1_pntr,
+              s.atrr_cur1[e], s.atrd_cur1[e]);
     s.tmprel = s.atrr_cur1[e];
     s.tmpdst = s.atrd_cur1[e];
   }

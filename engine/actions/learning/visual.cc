@@ -8,8 +8,8 @@ namespace tarnix {
 
 namespace {
 
-constexpr int kPrintCols = 38;   // printed text wraps after this column
-constexpr int kPrintRows = 24;   // and past this row continues at row kPrintWrapRow
+constexpr int kPrintCols = 38;  // printed text wraps after this column
+constexpr int kPrintRows = 24;  // and past this row continues at row kPrintWrapRow
 constexpr int kPrintWrapRow = 10;
 
 // The cell at (row, col), or a scratch cell when the position lies outside the field.
@@ -26,17 +26,28 @@ void copy_row1(State& s, const char* from) {
   for (int c = 1; c <= kShownCols; ++c) s.vis[1][static_cast<size_t>(c)] = from[c - 1];
 }
 
-size_t page_row(int32_t r) { return static_cast<size_t>(r < 0 ? 0 : (r >= kVisRows ? kVisRows - 1 : r)); }
+size_t page_row(int32_t r) {
+  return static_cast<size_t>(r < 0 ? 0 : (r >= kVisRows ? kVisRows - 1 : r));
+}
 
 }  // namespace
 
 void pntrmove(State& s) {
   switch (s.acn) {
-    case 314: s.ypntr--; break;
-    case 315: s.ypntr++; break;
-    case 316: s.xpntr++; break;
-    case 317: s.xpntr--; break;
-    default: break;
+    case 314:
+      s.ypntr--;
+      break;
+    case 315:
+      s.ypntr++;
+      break;
+    case 316:
+      s.xpntr++;
+      break;
+    case 317:
+      s.xpntr--;
+      break;
+    default:
+      break;
   }
   if (s.xpntr < 1) s.xpntr = 1;
   if (s.xpntr > kShownCols - 1) s.xpntr = kShownCols - 1;
