@@ -73,10 +73,7 @@ bool keyboard(State& s) {
 }
 
 void visual_change(State& s) {
-  int32_t c = 0;
-  if (s.ypntr >= 0 && s.ypntr < kVisRows && s.xpntr >= 0 && s.xpntr < kVisCols) {
-    c = static_cast<signed char>(s.vis[static_cast<size_t>(s.ypntr)][static_cast<size_t>(s.xpntr)]);
-  }
+  const int32_t c = s.pointer_char();
   if (c != s.lastvis) {
     append_idea(s, node::kVisChange);
     // The stray percent sign of this text has always printed as the plain letter.

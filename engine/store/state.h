@@ -171,9 +171,24 @@ struct State {
   WordList words;
   Console* console = nullptr;
 
+  // The visual field's cell at (row, col); a position outside the field gives a scratch cell
+  // that reads NUL and keeps nothing.
+  char& cell(int32_t row, int32_t col) {
+    if (row < 0 || row >= kVisRows || col < 0 || col >= kVisCols) {
+      cell_scratch_ = 0;
+      return cell_scratch_;
+    }
+    return vis[static_cast<size_t>(row)][static_cast<size_t>(col)];
+  }
+  // The character under the visual pointer as a node number: its signed 8-bit code.
+  int32_t pointer_char() { return static_cast<signed char>(cell(ypntr, xpntr)); }
+
   // Node name entry n (its first 14 characters are shown); nodes without an entry show
   // blanks.
   const char* name_of(int32_t n) const;
+
+ private:
+  char cell_scratch_ = 0;
 };
 
 // Appends `node` to the next idea list; an idea beyond the list's last entry is dropped.

@@ -12,16 +12,6 @@ constexpr int kPrintCols = 38;  // printed text wraps after this column
 constexpr int kPrintRows = 24;  // and past this row continues at row kPrintWrapRow
 constexpr int kPrintWrapRow = 10;
 
-// The cell at (row, col), or a scratch cell when the position lies outside the field.
-char& cell(State& s, int32_t row, int32_t col) {
-  static char scratch;
-  if (row < 0 || row >= kVisRows || col < 0 || col >= kVisCols) {
-    scratch = 0;
-    return scratch;
-  }
-  return s.vis[static_cast<size_t>(row)][static_cast<size_t>(col)];
-}
-
 void copy_row1(State& s, const char* from) {
   for (int c = 1; c <= kShownCols; ++c) s.vis[1][static_cast<size_t>(c)] = from[c - 1];
 }
@@ -54,7 +44,7 @@ void pntrmove(State& s) {
   if (s.ypntr < 1) s.ypntr = 1;
   if (s.ypntr > kShownRows) s.ypntr = kShownRows;
   if (s.fullout) s.trace.f(" acc xpntr=%d ypntr=%d\n", s.xpntr, s.ypntr);
-  s.nxthold = static_cast<signed char>(cell(s, s.ypntr, s.xpntr));
+  s.nxthold = s.pointer_char();
 }
 
 void print(State& s) {
@@ -67,16 +57,16 @@ void print(State& s) {
   }
   for (char c : s.printword) {
     if (s.ypntr < 1) s.ypntr = 1;
-    cell(s, s.ypntr, s.xpntr) = c;
-    s.trace.f(" print=%c %c %d %d %c\n", c, cell(s, s.ypntr, s.xpntr), s.xpntr, s.ypntr, c);
+    s.cell(s.ypntr, s.xpntr) = c;
+    s.trace.f(" print=%c %c %d %d %c\n", c, s.cell(s.ypntr, s.xpntr), s.xpntr, s.ypntr, c);
     if (++s.xpntr > kPrintCols) {
       s.xpntr = 1;
       if (++s.ypntr > kPrintRows) s.ypntr = kPrintWrapRow;
     }
   }
-  cell(s, s.ypntr, s.xpntr) = ' ';
+  s.cell(s.ypntr, s.xpntr) = ' ';
   s.xpntr = s.xpntr + 1 > kShownCols - 1 ? kShownCols - 1 : s.xpntr + 1;
-  for (int c = 1; c <= kShownCols; ++c) s.trace.f(" %c", cell(s, s.ypntr, c));
+  for (int c = 1; c <= kShownCols; ++c) s.trace.f(" %c", s.cell(s.ypntr, c));
   s.trace.f(" \n");
 }
 
