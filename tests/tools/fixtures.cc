@@ -1,41 +1,10 @@
 #include "fixtures.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <system_error>
 
 #include "compiler.h"
 
 namespace tools_test {
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tools-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool ScratchDir::exists(const std::string& name) const {
-  return std::filesystem::exists(path_ / name);
-}
-
 std::string pad(const std::string& text) {
   std::string padded = text;
   padded.resize(14, ' ');

@@ -4,24 +4,12 @@
 #include <map>
 #include <string>
 
+#include "tests/support/support.h"
+
 namespace tools_test {
 
 // A fresh empty folder for one test, removed again at its end.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchDir = test_support::TempDir;
 
 // What one run of the compiler left behind.
 struct LorvexRun {
