@@ -44,6 +44,7 @@ bool keyboard(State& s) {
   char typed[kKeyLineMax + 1];
   const int length = s.console->typed_line(typed);
   for (int i = 0; i < length; ++i) s.inp[static_cast<size_t>(i)] = typed[i];
+  if (s.hooks) s.hooks->on_input(s, typed, length);
   s.inp[static_cast<size_t>(length)] = ' ';
   const char first = s.inp[0];
   // The format's line end comes before its closing parenthesis, which so starts the next line.
@@ -90,6 +91,7 @@ void visual_change(State& s) {
 void run_ideas(State& s) {
   for (s.acnnum = 1; s.acnnum <= s.idnum; ++s.acnnum) {
     s.acn = s.ideas[static_cast<size_t>(s.acnnum)];
+    if (s.hooks) s.hooks->before_idea(s);
     run_chain(s);
   }
 }
@@ -207,6 +209,7 @@ void run_cycles(State& s) {
       end_of_list(s);
     }
     end_of_cycle(s);
+    if (s.hooks) s.hooks->after_cycle(s);
   }
 }
 

@@ -26,6 +26,7 @@ void getanode(State& s) {
   s.usecnt.set(s.newnode, 1);
   s.lastuse.set(s.newnode, s.cyccnt);
   s.rcllev.set(s.newnode, 5);
+  if (s.hooks) s.hooks->on_allocate(s, s.newnode);
   if (s.vsimpout) s.trace.f(" getanode=%d\n", s.newnode);
 }
 
@@ -60,6 +61,7 @@ void learn(State& s) {
   }
   const bool sound = s.goodrel == node::kSoundRel;
   s.set_line(p, {sound ? 3 : 1, s.goodgoal, s.goodrel, s.gooddst, sound ? s.goodout : 0});
+  if (s.hooks) s.hooks->on_learn(s, p);
   s.usecnt.set(s.goodgoal, 1);
   s.lastuse.set(s.goodgoal, s.cyccnt);
   if (s.vsimpout && (s.gooddst == 222 || s.gooddst == 247 || s.goodrel == 386)) {
@@ -98,6 +100,7 @@ void compress(State& s) {
   }
   s.lineno = k;
   s.trace.f(" new lineno=%d\n", s.lineno);
+  if (s.hooks) s.hooks->on_forget(s, gone);
 }
 
 }  // namespace tarnix

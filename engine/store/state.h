@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/store/hooks.h"
 #include "engine/store/limits.h"
 #include "engine/store/textin.h"
 #include "engine/store/wordlist.h"
@@ -170,6 +171,7 @@ struct State {
   TextIn lrn, log, vis_in, vis1_in, param;
   WordList words;
   Console* console = nullptr;
+  Hooks* hooks = nullptr;  // an observer of the run (record, debugger), or none
 
   // The visual field's cell at (row, col); a position outside the field gives a scratch cell
   // that reads NUL and keeps nothing.
