@@ -57,14 +57,15 @@ void visit(const std::map<int, std::vector<int>>& edges, int from, std::set<int>
   }
 }
 
-// Where programs begin: the start state, and each routine the lines from node 1 lead into.
-std::vector<int> entries(const Numbering& numbering, std::optional<int> start) {
+// Where programs begin: the start state, and each routine the lines from node 1 lead into;
+// with `with_calls`, also the sub-programs those lines call.
+std::vector<int> entries(const Numbering& numbering, std::optional<int> start, bool with_calls) {
   std::vector<int> found;
   if (start) found.push_back(*start);
   for (const NumberedLine& l : numbering.lines) {
     if (!is_control(l) || l.nodes[0] != kNull) continue;
     found.push_back(l.nodes[2]);
-    if (calls(l)) found.push_back(l.nodes[3]);
+    if (with_calls && calls(l)) found.push_back(l.nodes[3]);
   }
   return found;
 }
@@ -74,7 +75,7 @@ std::vector<int> entries(const Numbering& numbering, std::optional<int> start) {
 void check_dead_ends(const Numbering& numbering, const Graph& g, std::optional<int> start,
                      Findings& out) {
   std::set<int> outer;
-  for (int entry : entries(numbering, start)) visit(g.steps, entry, outer);
+  for (int entry : entries(numbering, start, false)) visit(g.steps, entry, outer);
   for (int state : outer) {
     if (!own_state(state) || g.first_from.count(state) != 0) continue;
     auto into = g.first_into.find(state);
@@ -106,7 +107,7 @@ void check_unreached(const Numbering& numbering, const Graph& g, int start, Find
     edges[state].insert(edges[state].end(), called.begin(), called.end());
   }
   std::set<int> reached;
-  for (int entry : entries(numbering, start)) visit(edges, entry, reached);
+  for (int entry : entries(numbering, start, true)) visit(edges, entry, reached);
   held_values(numbering, reached, edges);
   for (const auto& [state, line] : g.first_from) {
     if (!own_state(state) || reached.count(state) != 0) continue;
