@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "engine/store/console.h"
+
 namespace tarnix {
 
 namespace {
@@ -58,6 +60,7 @@ Record::~Record() {
 
 bool Record::open(const std::string& path) {
   length_ = 0;
+  path_ = path;
   return out_.open(path, path);
 }
 
@@ -72,6 +75,7 @@ bool Record::resume(const std::string& path, uint64_t length, const RecordTotals
     return false;
   }
   resumed_fd_ = fd;
+  path_ = path;
   out_.attach(fd, path);
   length_ = length;
   totals_ = totals;
@@ -197,7 +201,7 @@ void Record::write_cycle(const State& s) {
   put("}\n");
 }
 
-bool Record::finish(const State& s) {
+bool Record::finish(State& s) {
   put("{\"totals\":{\"cycles\":");
   num(static_cast<int64_t>(totals_.cycles));
   put(",\"ideas\":");
@@ -240,7 +244,22 @@ bool Record::finish(const State& s) {
     ::close(resumed_fd_);
     resumed_fd_ = -1;
   }
-  return !out_.failed();
+  if (!out_.failed()) return true;
+  if (s.console) {
+    s.console->say(" error: cannot write file ");
+    s.console->write(path_.data(), path_.size());
+    s.console->say("\n");
+  }
+  return false;
+}
+
+std::unique_ptr<Record> start_record(State& s, const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto record = std::make_unique<Record>();
+  record->open(path);
+  record->start(s);
+  s.hooks = record.get();
+  return record;
 }
 
 // ---- The observer calls -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/store/hooks.h"
@@ -45,8 +46,9 @@ class Record : public Hooks {
   bool resume(const std::string& path, uint64_t length, const RecordTotals& totals);
   // Counts the learned nodes in use once, before the first cycle of a fresh run.
   void start(const State& s);
-  // Writes the totals line and closes the file; false when writing failed.
-  bool finish(const State& s);
+  // Writes the totals line and closes the file; false when writing failed (the console then
+  // names the file, as for the engine's other output files).
+  bool finish(State& s);
 
   const RecordTotals& totals() const { return totals_; }
   uint64_t length() const { return length_; }
@@ -82,6 +84,7 @@ class Record : public Hooks {
   }
 
   Writer out_;
+  std::string path_;
   int resumed_fd_ = -1;  // the descriptor a continued record writes to
   uint64_t length_ = 0;
   RecordTotals totals_;
@@ -100,5 +103,9 @@ class Record : public Hooks {
   int nprinted_ = 0;
   int dropped_ = 0;
 };
+
+// A record of the run at `path`, hooked into the state and counting from its present
+// learned nodes; none when `path` is empty.
+std::unique_ptr<Record> start_record(State& s, const std::string& path);
 
 }  // namespace tarnix
