@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/cycle/run_options.h"
 #include "tarnix/version.h"
-#include "tools/graph/cli.h"
 #include "tools/graph/graph.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
                "differs from LRN.TXT or lies past its end");
   app.add_flag("--programs", options.programs, "leave the data lines out");
   app.set_version_flag("--version", TARNIX_VERSION);
-  if (const int status = engram_model::parse_command_line(app, argc, argv); status >= 0) {
+  if (const int status = tarnix::parse_command_line(app, argc, argv); status >= 0) {
     return status;
   }
   engram_model::RunFolder folder;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/cycle/run_options.h"
 #include "tarnix/version.h"
-#include "tools/graph/cli.h"
 #include "tools/report/report.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   app.add_option("-o,--output", options.output, "the page to write (default: REPORT.html)")
       ->option_text("FILE");
   app.set_version_flag("--version", TARNIX_VERSION);
-  if (const int status = engram_model::parse_command_line(app, argc, argv); status >= 0) {
+  if (const int status = tarnix::parse_command_line(app, argc, argv); status >= 0) {
     return status;
   }
   std::string error;
