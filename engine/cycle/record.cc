@@ -95,20 +95,39 @@ void Record::start(const State& s) {
 
 // ---- Writing ------------------------------------------------------------------------------
 
-void Record::put(const char* p) {
-  while (*p) put(*p++);
+// Two digits at a time: the record writes a dozen numbers a cycle.
+void Record::num(int64_t v) {
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  if (v < 0) put('-');
+  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  while (u >= 100) {
+    const size_t pair = static_cast<size_t>(u % 100) * 2;
+    u /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (u >= 10) {
+    *--p = kPairs[u * 2 + 1];
+    *--p = kPairs[u * 2];
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  const size_t n = static_cast<size_t>(end - p);
+  std::memcpy(line_.data() + n_, p, n);
+  n_ += n;
 }
 
-void Record::num(int64_t v) {
-  char digits[24];
-  int n = 0;
-  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  do {
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (v < 0) put('-');
-  while (n > 0) put(digits[--n]);
+void Record::end_line() {
+  put('\n');
+  out_.write(line_.data(), n_);
+  length_ += n_;
+  n_ = 0;
 }
 
 // Typed and printed characters are bytes of any value: everything that is not plain
@@ -122,7 +141,7 @@ void Record::text(const char* p, int n) {
       put('\\');
       put(static_cast<char>(c));
     } else if (c < 0x20 || c >= 0x7f) {
-      put("\\u00");
+      lit("\\u00");
       put(kHex[c >> 4]);
       put(kHex[c & 15]);
     } else {
@@ -133,57 +152,58 @@ void Record::text(const char* p, int n) {
 }
 
 void Record::write_cycle(const State& s) {
-  put("{\"cycle\":");
+  lit("{\"cycle\":");
   num(s.cyccnt);
-  put(",\"ideas\":[");
+  lit(",\"ideas\":[");
   for (int i = 0; i < nideas_; ++i) {
     if (i) put(',');
     num(ideas_[static_cast<size_t>(i)]);
   }
-  put("],\"lineno\":");
+  lit("],\"lineno\":");
   num(s.lineno);
-  put(",\"learned_in_use\":");
+  lit(",\"learned_in_use\":");
   num(totals_.learned_in_use);
-  put(",\"pl\":");
+  lit(",\"pl\":");
   num(s.pl);
-  put(",\"fatigue\":");
+  lit(",\"fatigue\":");
   num(s.fatigue);
-  put(",\"stkpntr\":");
+  lit(",\"stkpntr\":");
   num(s.stkpntr);
-  put(",\"psrc\":");
+  lit(",\"psrc\":");
   num(s.psrc);
-  put(",\"hold\":");
+  lit(",\"hold\":");
   num(s.hold);
-  put(",\"x\":");
+  lit(",\"x\":");
   num(s.xpntr);
-  put(",\"y\":");
+  lit(",\"y\":");
   num(s.ypntr);
   if (input_len_ >= 0) {
-    put(",\"input\":");
+    lit(",\"input\":");
     text(input_.data(), input_len_);
   }
   if (nlearned_ > 0) {
-    put(",\"learn\":[");
+    lit(",\"learn\":[");
     for (int i = 0; i < nlearned_; ++i) {
       const Learned& e = learned_[static_cast<size_t>(i)];
-      put(i ? ",{\"line\":" : "{\"line\":");
+      if (i) put(',');
+      lit("{\"line\":");
       num(e.line);
-      put(",\"type\":");
+      lit(",\"type\":");
       num(e.l.typea);
-      put(",\"src\":");
+      lit(",\"src\":");
       num(e.l.src);
-      put(",\"rel\":");
+      lit(",\"rel\":");
       num(e.l.rel);
-      put(",\"dst\":");
+      lit(",\"dst\":");
       num(e.l.dst);
-      put(",\"out\":");
+      lit(",\"out\":");
       num(e.l.out);
       put('}');
     }
     put(']');
   }
   if (nforgotten_ > 0) {
-    put(",\"forget\":[");
+    lit(",\"forget\":[");
     for (int i = 0; i < nforgotten_; ++i) {
       if (i) put(',');
       num(forgotten_[static_cast<size_t>(i)]);
@@ -191,54 +211,57 @@ void Record::write_cycle(const State& s) {
     put(']');
   }
   if (nprinted_ > 0) {
-    put(",\"print\":");
+    lit(",\"print\":");
     text(printed_.data(), nprinted_);
   }
   if (dropped_ > 0) {
-    put(",\"left_out\":");
+    lit(",\"left_out\":");
     num(dropped_);
   }
-  put("}\n");
+  put('}');
+  end_line();
 }
 
 bool Record::finish(State& s) {
-  put("{\"totals\":{\"cycles\":");
+  lit("{\"totals\":{\"cycles\":");
   num(static_cast<int64_t>(totals_.cycles));
-  put(",\"ideas\":");
+  lit(",\"ideas\":");
   num(static_cast<int64_t>(totals_.ideas));
-  put(",\"inputs\":");
+  lit(",\"inputs\":");
   num(static_cast<int64_t>(totals_.inputs));
-  put(",\"learned\":");
+  lit(",\"learned\":");
   num(static_cast<int64_t>(totals_.learned));
-  put(",\"forgotten\":");
+  lit(",\"forgotten\":");
   num(static_cast<int64_t>(totals_.forgotten));
-  put(",\"printed\":");
+  lit(",\"printed\":");
   num(static_cast<int64_t>(totals_.printed));
-  put(",\"lineno\":");
+  lit(",\"lineno\":");
   num(s.lineno);
-  put(",\"memlrn\":");
+  lit(",\"memlrn\":");
   num(s.memlrn);
-  put(",\"nodelimit\":");
+  lit(",\"nodelimit\":");
   num(s.nodelimit);
-  put(",\"learned_in_use\":");
+  lit(",\"learned_in_use\":");
   num(totals_.learned_in_use);
-  put(",\"actions\":[");
+  lit(",\"actions\":[");
   bool first = true;
   for (int32_t n = 0; n < RecordTotals::kActionNodes; ++n) {
     const uint64_t runs = totals_.runs[static_cast<size_t>(n)];
     if (runs == 0) continue;
     char name[kNameWidth];
     trimmed_name(s, n, name);
-    put(first ? "{\"node\":" : ",{\"node\":");
+    if (!first) put(',');
+    lit("{\"node\":");
     first = false;
     num(n);
-    put(",\"name\":");
+    lit(",\"name\":");
     text(name, static_cast<int>(std::strlen(name)));
-    put(",\"runs\":");
+    lit(",\"runs\":");
     num(static_cast<int64_t>(runs));
     put('}');
   }
-  put("]}}\n");
+  lit("]}}");
+  end_line();
   out_.close();
   if (resumed_fd_ >= 0) {
     ::close(resumed_fd_);

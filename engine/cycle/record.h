@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -68,21 +69,27 @@ class Record : public Hooks {
     int32_t line;
     Line l;
   };
-  // Writing through the buffered Writer, counting the bytes: the record's length is what a
-  // resumed run cuts the file to.
-  void put(char c) {
-    out_.put(c);
-    ++length_;
+  // A line is composed in line_ and handed to the Writer whole, its bytes counted: the
+  // record's length is what a continued run cuts the file to. The longest line (the totals,
+  // with all 401 counted nodes and every name escaped) takes some 55 kB.
+  static constexpr size_t kLineMax = size_t{1} << 17;
+  template <size_t N>
+  void lit(const char (&s)[N]) {
+    std::memcpy(line_.data() + n_, s, N - 1);
+    n_ += N - 1;
   }
-  void put(const char* p);
+  void put(char c) { line_[n_++] = c; }
   void num(int64_t v);
   void text(const char* p, int n);  // a JSON string, quoted and escaped
+  void end_line();
 
   void write_cycle(const State& s);
   bool learned_node(const State& s, int32_t n) const {
     return n >= s.memlrn && n <= s.nodelimit && n >= 0 && n < kNodeCount;
   }
 
+  std::array<char, kLineMax> line_;
+  size_t n_ = 0;
   Writer out_;
   std::string path_;
   int resumed_fd_ = -1;  // the descriptor a continued record writes to
