@@ -6,6 +6,7 @@
 
 #include "engine/cycle/driver.h"
 #include "engine/cycle/engine.h"
+#include "engine/cycle/record.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
 
@@ -168,7 +169,7 @@ int close_files(State& s) {
 
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console, const RunOptions& /*options*/) {
+int run_engine(const std::string& dir, Console& console, const RunOptions& options) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
@@ -183,9 +184,14 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& /*opt
     return 0;
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
-  if (start(s, dir)) run_cycles(s);
+  std::unique_ptr<Record> record;
+  if (start(s, dir)) {
+    record = start_record(s, options.record);
+    run_cycles(s);
+  }
   write_dumps(s);
-  const int status = close_files(s);
+  int status = close_files(s);
+  if (record && !record->finish(s)) status = 1;
   console.flush();
   return status;
 }
