@@ -87,8 +87,8 @@ void BM_DatfindLastLine(benchmark::State& state) {
   s->curdrel = 500 + s->lineno % 3;
   for (auto _ : state) {
     s->idnum1 = 0;
-    s->acn = 209;
-    linesearch(*s);
+    s->acn = node::kDatfind;
+    datfind(*s);
   }
   state.SetItemsProcessed(state.iterations() * (s->lineno + 1));
 }

@@ -85,7 +85,7 @@ bool read_params(State& s) {
       s.console->say("\n");
       s.console->say("\n");
       s.console->say("\n");
-      s.ctlstate = 405;
+      s.ctlstate = ctl::kExecGoal;
       s.phraselen = 0;
     }
     int32_t v = 0;
