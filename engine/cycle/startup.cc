@@ -43,7 +43,11 @@ void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVis
   int r = 0;
   while (!in.eof()) {
     if (r < last_row) ++r;
-    s.console->say(r < 10 ? "  %d " : " %d ", r);
+    if (r < 10) {
+      s.console->say("  %d ", r);
+    } else {
+      s.console->say(" %d ", r);
+    }
     auto& row = area[static_cast<size_t>(r)];
     for (int c = 1; c <= kShownCols + 1; ++c) {
       const int ch = in.get();
@@ -54,26 +58,50 @@ void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVis
   }
 }
 
+// The trace line that echoes parameter i.
+void trace_param(State& s, int i, int32_t v) {
+  switch (i) {
+    case 0:
+      s.trace.f(" min cyccnt for very simple output: %d \n", v);
+      break;
+    case 1:
+      s.trace.f(" min cyccnt for simple output: %d \n", v);
+      break;
+    case 2:
+      s.trace.f(" min cyccnt for full output: %d \n", v);
+      break;
+    case 3:
+      s.trace.f(" max cyccnt for full output: %d \n", v);
+      break;
+    case 4:
+      s.trace.f(" slowdown factor: %d \n", v);
+      break;
+    case 5:
+      s.trace.f(" regression run: %d \n", v);
+      break;
+    case 6:
+      s.trace.f(" start state: %d \n", v);
+      break;
+    case 7:
+      s.trace.f(" pn intr trig level : %d \n", v);
+      break;
+    case 8:
+      s.trace.f(" output frequency : %d \n", v);
+      break;
+    default:
+      s.trace.f(" learn sound sequence : %d \n", v);
+      break;
+  }
+}
+
 // Ten integers, one at the start of each line; the rest of each line is free text.
 bool read_params(State& s) {
-  struct Param {
-    int32_t State::*reg;
-    const char* trace;
-  };
-  static constexpr Param kParams[] = {
-      {&State::vsimpmin, " min cyccnt for very simple output: %d \n"},
-      {&State::simpmin, " min cyccnt for simple output: %d \n"},
-      {&State::fullmin, " min cyccnt for full output: %d \n"},
-      {&State::fullmax, " max cyccnt for full output: %d \n"},
-      {&State::factor, " slowdown factor: %d \n"},
-      {&State::run, " regression run: %d \n"},
-      {&State::nxthold, " start state: %d \n"},
-      {&State::pntrig, " pn intr trig level : %d \n"},
-      {&State::frequency, " output frequency : %d \n"},
-      {&State::sequence, " learn sound sequence : %d \n"},
+  static constexpr int32_t State::*kParams[] = {
+      &State::vsimpmin, &State::simpmin, &State::fullmin, &State::fullmax,   &State::factor,
+      &State::run,      &State::nxthold, &State::pntrig,  &State::frequency, &State::sequence,
   };
   int i = 0;
-  for (const Param& p : kParams) {
+  for (int32_t State::*reg : kParams) {
     if (i == 6) {
       if (s.run == 0) {
         s.console->say(" hit <enter> to run, type $<enter> to stop\n");
@@ -93,8 +121,8 @@ bool read_params(State& s) {
       s.console->say(" error: param.TXT needs ten numbers\n");
       return false;
     }
-    s.*(p.reg) = v;
-    s.trace.f(p.trace, v);
+    s.*reg = v;
+    trace_param(s, i, v);
     s.param.skip_line();
     if (i == 6) s.hold = s.nxthold;
     ++i;
