@@ -2,12 +2,15 @@
 // read the picture, the page and the parameters, run the cycles, write the final dumps.
 #include "engine/cycle/startup.h"
 
+#include <cstdio>
 #include <memory>
 
+#include "engine/cycle/checkpoints.h"
 #include "engine/cycle/driver.h"
 #include "engine/cycle/engine.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
+#include "engine/store/snapshot.h"
 
 namespace tarnix {
 
@@ -166,12 +169,37 @@ int close_files(State& s) {
   return status;
 }
 
+// The cycles, saved where the options ask. Returns 1 when a checkpoint could not be written.
+int run_saved_cycles(State& s, const RunOptions& options) {
+  FileCheckpoints checkpoints(options.checkpoint, options.every);
+  if (!options.checkpoint.empty()) s.checkpoints = &checkpoints;
+  run_cycles(s);
+  s.checkpoints = nullptr;
+  return checkpoints.status();
+}
+
+// A run continued from a saved state: no input file is read and no start page written.
+int resume_run(State& s, const std::string& dir, const RunOptions& options) {
+  std::string error;
+  if (!restore_state(s, options.resume, dir, options.new_trace, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const int saved = run_saved_cycles(s, options);
+  write_dumps(s);
+  const int status = close_files(s);
+  s.console->flush();
+  return status | saved;
+}
+
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console, const RunOptions& /*options*/) {
+int run_engine(const std::string& dir, Console& console, const RunOptions& options) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
+  s.trace.keep_checksum();
+  if (!options.resume.empty()) return resume_run(s, dir, options);
   s.acn = 1;
   s.dsrc = 1;
   s.curdrel = 1;
@@ -183,11 +211,12 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& /*opt
     return 0;
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
-  if (start(s, dir)) run_cycles(s);
+  int saved = 0;
+  if (start(s, dir)) saved = run_saved_cycles(s, options);
   write_dumps(s);
   const int status = close_files(s);
   console.flush();
-  return status;
+  return status | saved;
 }
 
 }  // namespace tarnix
