@@ -15,6 +15,7 @@
 
 #include "engine/store/checksum.h"
 #include "engine/store/console.h"
+#include "engine/store/registers.h"
 
 namespace tarnix {
 
@@ -36,86 +37,35 @@ uint64_t get_le(const char* p, int bytes) {
   return v;
 }
 
-// The scalar registers, each with the range a loaded value must lie in: those that index a
-// list or drive a loop are held to what the engine itself can reach.
-struct Register {
+// The registers that index a list or drive a loop, with the range a loaded value must lie in:
+// what the engine itself can reach. Any value of the others is safe.
+struct Range {
   const char* name;
-  int32_t State::*reg;
-  int32_t lo = INT32_MIN, hi = INT32_MAX;
+  int32_t lo, hi;
 };
 
-// clang-format off
-const Register kRegisters[] = {
-    {"lineno", &State::lineno},
-    {"idnum", &State::idnum, 0, kIdeasCarried}, {"idnum1", &State::idnum1, 0, kIdeaLast},
-    {"acn", &State::acn}, {"acnnum", &State::acnnum},
-    {"stkpntr", &State::stkpntr, 0, kStackDepth},
-    {"phraselen", &State::phraselen, 0, kPhraseLen},
-    {"atrpntr", &State::atrpntr}, {"atrpntr_tmp", &State::atrpntr_tmp},
-    {"atrpntr_cur", &State::atrpntr_cur}, {"atrpntr_cur1", &State::atrpntr_cur1},
-    {"cyccnt", &State::cyccnt}, {"cycrnd", &State::cycrnd, 0, 99},
-    {"statflg", &State::statflg}, {"locfind", &State::locfind},
-    {"hold", &State::hold}, {"nxthold", &State::nxthold},
-    {"intrvec", &State::intrvec}, {"intrflg", &State::intrflg}, {"intract", &State::intract},
-    {"newintr", &State::newintr}, {"intrsav", &State::intrsav},
-    {"savhold", &State::savhold}, {"savpsrc", &State::savpsrc}, {"savdsrc", &State::savdsrc},
-    {"savdrel", &State::savdrel}, {"savddst", &State::savddst}, {"savds", &State::savds},
-    {"savtrel", &State::savtrel}, {"savtdst", &State::savtdst},
-    {"pl", &State::pl}, {"prevpl", &State::prevpl}, {"pnintren", &State::pnintren},
-    {"pnreen", &State::pnreen}, {"pnlrn", &State::pnlrn}, {"ppopcyc", &State::ppopcyc},
-    {"throb", &State::throb}, {"fatigue", &State::fatigue, 0, 1000},
-    {"rndcnt", &State::rndcnt}, {"hkcnt", &State::hkcnt, 0, 100001},
-    {"keyflag", &State::keyflag}, {"caretkey", &State::caretkey}, {"atkey", &State::atkey},
-    {"lastvis", &State::lastvis}, {"goalhit", &State::goalhit},
-    {"fullout", &State::fullout}, {"vsimpout", &State::vsimpout},
-    {"vsimpmin", &State::vsimpmin}, {"simpmin", &State::simpmin},
-    {"fullmin", &State::fullmin}, {"fullmax", &State::fullmax}, {"factor", &State::factor},
-    {"run", &State::run}, {"pntrig", &State::pntrig}, {"frequency", &State::frequency},
-    {"sequence", &State::sequence},
-    {"psrc", &State::psrc}, {"pdst", &State::pdst}, {"pout", &State::pout},
-    {"prel", &State::prel}, {"ctlstate", &State::ctlstate},
-    {"nxtctlstate", &State::nxtctlstate}, {"ctlidea", &State::ctlidea},
-    {"execflg", &State::execflg}, {"curgoalhld", &State::curgoalhld}, {"pmove", &State::pmove},
-    {"dsrc", &State::dsrc}, {"curdrel", &State::curdrel}, {"curddst", &State::curddst},
-    {"ds", &State::ds}, {"tmprel", &State::tmprel}, {"tmpdst", &State::tmpdst},
-    {"dflg", &State::dflg}, {"atrdflg", &State::atrdflg},
-    {"plsrc", &State::plsrc}, {"plrel", &State::plrel}, {"pldst", &State::pldst},
-    {"plout", &State::plout}, {"tl", &State::tl}, {"plkeep", &State::plkeep},
-    {"plsrcset", &State::plsrcset}, {"plline", &State::plline}, {"pllineno", &State::pllineno},
-    {"goodgoal", &State::goodgoal}, {"goodrel", &State::goodrel},
-    {"gooddst", &State::gooddst}, {"goodout", &State::goodout},
-    {"max", &State::max}, {"memlrn", &State::memlrn, 0, kNodeCount},
-    {"wordbase", &State::wordbase}, {"nodelimit", &State::nodelimit, 0, kNodeCount},
-    {"newnode", &State::newnode},
-    {"xpntr", &State::xpntr}, {"ypntr", &State::ypntr}, {"ypntr1", &State::ypntr1},
-    {"visintren", &State::visintren}, {"wordpos", &State::wordpos, 0, kLineBuf},
-    {"readend", &State::readend}, {"word", &State::word}, {"extinp", &State::extinp},
-    {"weight", &State::weight}, {"weightrel", &State::weightrel},
-    {"sumreqflg", &State::sumreqflg}, {"sumatrcnt", &State::sumatrcnt},
-    {"savsumatrcnt", &State::savsumatrcnt}, {"sumatrdflg", &State::sumatrdflg},
-    {"subrflg", &State::subrflg}, {"sumatrflg", &State::sumatrflg},
-    {"atrcur1flg", &State::atrcur1flg}, {"wdintren", &State::wdintren},
-    {"rellrnpntr", &State::rellrnpntr}, {"lrnnewflg", &State::lrnnewflg},
-    {"selcnt", &State::selcnt}, {"localsum", &State::localsum}, {"max1", &State::max1},
-    {"max2", &State::max2}, {"count", &State::count}, {"itemnum1", &State::itemnum1},
-    {"ageflg", &State::ageflg},
-    {"ctlstrt", &State::ctlstrt}, {"ctlstp", &State::ctlstp}, {"lastexec", &State::lastexec},
-    {"savcsentence", &State::savcsentence}, {"temp1", &State::temp1},
-    {"gateopen", &State::gateopen},
-    {"sndpntr", &State::sndpntr}, {"sndseq", &State::sndseq}, {"sndtail", &State::sndtail},
-    {"sndcnt", &State::sndcnt}, {"sndfound", &State::sndfound},
-    {"atr_cur_pntr", &State::atr_cur_pntr}, {"atr_cur1_pntr", &State::atr_cur1_pntr},
-    {"atr_tmp_pntr", &State::atr_tmp_pntr},
-    {"ddstaccflg", &State::ddstaccflg}, {"tempoflg", &State::tempoflg},
-    {"tempoact", &State::tempoact}, {"tempocnt", &State::tempocnt}, {"fitflg", &State::fitflg},
-    {"at_key_test", &State::at_key_test, 0, 1},
+const Range kRanges[] = {
+    {"idnum", 0, kIdeasCarried},  {"idnum1", 0, kIdeaLast},  {"stkpntr", 0, kStackDepth},
+    {"phraselen", 0, kPhraseLen}, {"cycrnd", 0, 99},         {"fatigue", 0, 1000},
+    {"hkcnt", 0, 100001},         {"memlrn", 0, kNodeCount}, {"nodelimit", 0, kNodeCount},
+    {"wordpos", 0, kLineBuf},     {"at_key_test", 0, 1},
 };
-// clang-format on
+
+Range range_of(const char* name) {
+  for (const Range& r : kRanges) {
+    if (std::strcmp(r.name, name) == 0) return r;
+  }
+  return {name, INT32_MIN, INT32_MAX};
+}
 
 // Every field of the state, in file order, handed to a visitor that writes, checks or reads.
 template <typename V>
 void visit_state(State& s, V& v) {
-  for (const Register& r : kRegisters) v.reg("reg." + std::string(r.name), s.*(r.reg), r);
+  size_t count = 0;
+  const Register* regs = registers(count);
+  for (size_t i = 0; i < count; ++i) {
+    v.reg("reg." + std::string(regs[i].name), s.*(regs[i].field), range_of(regs[i].name));
+  }
   struct NodeTable {
     const char* name;
     NodeField State::*field;
@@ -186,7 +136,7 @@ struct Encoder {
     begin(name, 8);
     put_le(out, v, 8);
   }
-  void reg(const std::string& name, int32_t& v, const Register&) { ints(name, &v, 1); }
+  void reg(const std::string& name, int32_t& v, const Range&) { ints(name, &v, 1); }
   void ints(const std::string& name, const int32_t* p, size_t n) {
     begin(name, 4 * n);
     for (size_t i = 0; i < n; ++i) put_le(out, static_cast<uint32_t>(p[i]), 4);
@@ -271,7 +221,7 @@ struct Decoder {
     }
     return p;
   }
-  void reg(const std::string& name, int32_t& v, const Register& r) {
+  void reg(const std::string& name, int32_t& v, const Range& r) {
     const char* p = need(name, 4);
     if (p == nullptr) return;
     const auto x = static_cast<int32_t>(static_cast<uint32_t>(get_le(p, 4)));
