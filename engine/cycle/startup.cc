@@ -2,13 +2,16 @@
 // read the picture, the page and the parameters, run the cycles, write the final dumps.
 #include "engine/cycle/startup.h"
 
+#include <cstdio>
 #include <memory>
 
+#include "engine/cycle/checkpoints.h"
 #include "engine/cycle/driver.h"
 #include "engine/cycle/engine.h"
 #include "engine/cycle/record.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
+#include "engine/store/snapshot.h"
 
 namespace tarnix {
 
@@ -195,12 +198,37 @@ int close_files(State& s) {
   return status;
 }
 
+// The cycles, saved where the options ask. Returns 1 when a checkpoint could not be written.
+int run_saved_cycles(State& s, const RunOptions& options) {
+  FileCheckpoints checkpoints(options.checkpoint, options.every);
+  if (!options.checkpoint.empty()) s.checkpoints = &checkpoints;
+  run_cycles(s);
+  s.checkpoints = nullptr;
+  return checkpoints.status();
+}
+
+// A run continued from a saved state: no input file is read and no start page written.
+int resume_run(State& s, const std::string& dir, const RunOptions& options) {
+  std::string error;
+  if (!restore_state(s, options.resume, dir, options.new_trace, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const int saved = run_saved_cycles(s, options);
+  write_dumps(s);
+  const int status = close_files(s);
+  s.console->flush();
+  return status | saved;
+}
+
 }  // namespace
 
 int run_engine(const std::string& dir, Console& console, const RunOptions& options) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
+  s.trace.keep_checksum();
+  if (!options.resume.empty()) return resume_run(s, dir, options);
   s.acn = 1;
   s.dsrc = 1;
   s.curdrel = 1;
@@ -213,15 +241,16 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
   std::unique_ptr<Record> record;
+  int saved = 0;
   if (start(s, dir)) {
     record = start_record(s, options.record);
-    run_cycles(s);
+    saved = run_saved_cycles(s, options);
   }
   write_dumps(s);
   int status = close_files(s);
   if (record && !record->finish(s)) status = 1;
   console.flush();
-  return status;
+  return status | saved;
 }
 
 }  // namespace tarnix

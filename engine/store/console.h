@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "engine/store/format.h"
@@ -35,6 +36,18 @@ class Console {
   virtual void flush() = 0;
   // False when the busy-wait between ideas may be skipped.
   virtual bool paced() const { return true; }
+  // Bytes written so far (a saved run records where the console text stood).
+  virtual uint64_t written() const { return 0; }
+  // A console whose lines come from a script: how many lines it has given so far, and a
+  // checksum of them. A console of a keyboard has none.
+  virtual uint64_t lines_given() const { return 0; }
+  virtual uint32_t lines_checksum() const { return 0; }
+  // A resumed run goes on after the first `count` lines, which must be the lines the saved
+  // run was given (checksum `crc`). False, with the reason and nothing changed, when they
+  // differ.
+  virtual bool continue_after(uint64_t /*count*/, uint32_t /*crc*/, std::string& /*error*/) {
+    return true;
+  }
 
   // read_line, with its count held to 0..kKeyLineMax whatever the console returned.
   int typed_line(char* buf) {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/store/checksum.h"
+
 namespace tarnix {
 
 namespace format_check {
@@ -20,15 +22,41 @@ Writer::~Writer() { close(); }
 bool Writer::open(const std::string& path, const std::string& name) {
   close();
   name_ = name;
+  path_ = path;
+  drained_ = 0;
+  crc_ = 0;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   owns_fd_ = fd_ >= 0;
   failed_ = fd_ < 0;
   return fd_ >= 0;
 }
 
+bool Writer::open_at(const std::string& path, const std::string& name, uint64_t length,
+                     uint32_t checksum) {
+  close();
+  name_ = name;
+  path_ = path;
+  drained_ = length;
+  crc_ = checksum;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ >= 0 &&
+      (::ftruncate(fd_, static_cast<off_t>(length)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0)) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  owns_fd_ = fd_ >= 0;
+  failed_ = fd_ < 0;
+  return fd_ >= 0;
+}
+
+uint32_t Writer::checksum() const { return crc32_update(crc_, buf_, len_); }
+
 void Writer::attach(int fd, const std::string& name) {
   close();
   name_ = name;
+  path_.clear();
+  drained_ = 0;
+  crc_ = 0;
   fd_ = fd;
   owns_fd_ = false;
   failed_ = false;
@@ -46,6 +74,8 @@ void Writer::write(const char* p, size_t n) {
 }
 
 void Writer::drain() {
+  if (checksummed_) crc_ = crc32_update(crc_, buf_, len_);
+  drained_ += len_;
   size_t off = 0;
   while (fd_ >= 0 && !failed_ && off < len_) {
     ssize_t w = ::write(fd_, buf_ + off, len_ - off);

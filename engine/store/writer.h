@@ -29,8 +29,16 @@ class Writer {
   // Creates or empties `path`. On failure the writer stays closed, discards what it is given
   // and reports failed(). A writer that was never opened discards silently.
   bool open(const std::string& path, const std::string& name);
+  // Opens `path` to continue it after its first `length` bytes: the file is cut to that
+  // length and what comes is appended; written() starts from `length`. `checksum` is the
+  // CRC-32 of those bytes, for a writer that keeps one.
+  bool open_at(const std::string& path, const std::string& name, uint64_t length,
+               uint32_t checksum = 0);
   // Writes to an already open descriptor (the console); close() then does not close it.
   void attach(int fd, const std::string& name);
+  // Keeps a CRC-32 of every byte accepted from now on (a run's saved state checks that the
+  // trace it continues is the one it wrote).
+  void keep_checksum() { checksummed_ = true; }
 
   void put(char c) {
     if (len_ == kBufSize) drain();
@@ -52,6 +60,11 @@ class Writer {
   bool is_open() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
   const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
+  // Bytes accepted so far, buffered or not (from the start of the file).
+  uint64_t written() const { return drained_ + len_; }
+  // CRC-32 of the bytes accepted so far, when kept.
+  uint32_t checksum() const;
 
  private:
   static constexpr size_t kBufSize = 1 << 16;
@@ -61,7 +74,11 @@ class Writer {
   int fd_ = -1;
   bool owns_fd_ = false;
   bool failed_ = false;
+  bool checksummed_ = false;
   std::string name_;
+  std::string path_;
+  uint64_t drained_ = 0;  // bytes that left the buffer (to the file, or discarded)
+  uint32_t crc_ = 0;      // CRC-32 of the drained bytes
   size_t len_ = 0;
   char buf_[kBufSize];
 };
