@@ -168,7 +168,7 @@ int close_files(State& s) {
 
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console) {
+int run_engine(const std::string& dir, Console& console, const RunOptions& /*options*/) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
