@@ -1,5 +1,6 @@
 // The built-in-name check: a new name one or two typing slips away from a built-in action.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -27,10 +28,15 @@ std::vector<std::string> builtin_spellings(const std::vector<std::string>& fixed
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-// Edits (insert, delete, replace, swap of neighbours) from `a` to `b`, case ignored.
+// Names are at most one field wide, so the table of the distance fits on the stack.
+constexpr size_t kLongest = 16;
+
+// Edits (insert, delete, replace, swap of neighbours) from `a` to `b`, case ignored; names
+// longer than a field count as far from everything.
 int distance(const std::string& a, const std::string& b) {
   const size_t n = a.size(), m = b.size();
-  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+  if (n >= kLongest || m >= kLongest) return static_cast<int>(kLongest);
+  std::array<std::array<int, kLongest>, kLongest> d{};
   for (size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
   for (size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
   for (size_t i = 1; i <= n; ++i) {
@@ -62,6 +68,9 @@ void check_builtin_names(const Numbering& numbering, Findings& out) {
     const std::string* best = nullptr;
     int best_distance = slips_allowed(added.name) + 1;
     for (const std::string& builtin : builtins) {
+      // Each slip changes the length by at most one: most names are ruled out unmeasured.
+      const int apart = static_cast<int>(added.name.size()) - static_cast<int>(builtin.size());
+      if (apart >= best_distance || -apart >= best_distance) continue;
       const int d = distance(added.name, builtin);
       if (d < best_distance) {
         best_distance = d;
