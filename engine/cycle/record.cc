@@ -6,22 +6,9 @@
 #include <cstring>
 
 #include "engine/store/console.h"
+#include "engine/store/nodes.h"
 
 namespace tarnix {
-
-namespace {
-
-// The name a built-in node goes by in the totals: the name the engram gave it.
-void trimmed_name(const State& s, int32_t n, char* out) {
-  const char* name = s.name_of(n);
-  int len = 0;
-  while (len < kNameWidth - 1 && name[len] != '\0') ++len;
-  while (len > 0 && name[len - 1] == ' ') --len;
-  std::memcpy(out, name, static_cast<size_t>(len));
-  out[len] = '\0';
-}
-
-}  // namespace
 
 // ---- Totals as bytes: every field as 8 little-endian bytes, in declaration order ----------
 
@@ -243,24 +230,35 @@ bool Record::finish(State& s) {
   num(s.nodelimit);
   lit(",\"learned_in_use\":");
   num(totals_.learned_in_use);
+  // The built-in nodes that ran, by the engine's own names; ideas of any other node are
+  // counted together.
   lit(",\"actions\":[");
+  size_t count = 0;
+  const BuiltinNode* builtins = builtin_nodes(count);
+  uint64_t builtin_runs = 0;
   bool first = true;
-  for (int32_t n = 0; n < RecordTotals::kActionNodes; ++n) {
-    const uint64_t runs = totals_.runs[static_cast<size_t>(n)];
+  for (size_t i = 0; i < count; ++i) {
+    const BuiltinNode& b = builtins[i];
+    if (b.number < 0 || b.number >= RecordTotals::kActionNodes) continue;
+    const uint64_t runs = totals_.runs[static_cast<size_t>(b.number)];
     if (runs == 0) continue;
-    char name[kNameWidth];
-    trimmed_name(s, n, name);
+    builtin_runs += runs;
     if (!first) put(',');
-    lit("{\"node\":");
     first = false;
-    num(n);
+    lit("{\"node\":");
+    num(b.number);
     lit(",\"name\":");
-    text(name, static_cast<int>(std::strlen(name)));
+    text(b.name, static_cast<int>(std::strlen(b.name)));
+    lit(",\"family\":");
+    const char* family = family_name(b.family);
+    text(family, static_cast<int>(std::strlen(family)));
     lit(",\"runs\":");
     num(static_cast<int64_t>(runs));
     put('}');
   }
-  lit("]}}");
+  lit("],\"other_ideas\":");
+  num(static_cast<int64_t>(totals_.ideas - builtin_runs));
+  lit("}}");
   end_line();
   out_.close();
   if (resumed_fd_ >= 0) {

@@ -1,8 +1,11 @@
+#include "engine/store/nodes.h"
 #include "tools/graph/graph.h"
 
 namespace engram_model {
 
-// Until the engine carries its own list of built-in nodes, the names come from LOG.TXT.
-const char* builtin_name(int32_t) { return nullptr; }
+const char* builtin_name(int32_t n) {
+  const tarnix::BuiltinNode* b = tarnix::find_builtin(n);
+  return b ? b->name : nullptr;
+}
 
 }  // namespace engram_model

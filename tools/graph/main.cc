@@ -4,18 +4,17 @@
 #include <cstdio>
 #include <iostream>
 
-#include "engine/cycle/run_options.h"
-#include "tarnix/version.h"
+#include "tools/cli/command_line.h"
 #include "tools/graph/graph.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
-      "Writes the programs of the engram in DIR (LRN.TXT, with names from LOG.TXT and WORD.TXT\n"
-      "and the start state from PARAM.TXT) as a Graphviz DOT graph to standard output:\n"
+      "Writes the programs of the engram in DIR as a Graphviz DOT graph to standard output:\n"
       "program states as boxes, control lines as edges labelled condition / action, constant\n"
       "lines dashed with their constant, interrupt vectors of node 1 as entries, data lines in\n"
       "a cluster. Draw it with: tarnix-graph | dot -Tsvg > graph.svg\n"
-      "Exit status: 0, 1 when a file cannot be read, 2 on a usage error.",
+      "Reads:  LRN.TXT (ENGOUT.TXT with --learned), LOG.TXT, WORD.TXT, PARAM.TXT in DIR\n"
+      "Exit status: 0, 1 when LRN.TXT (or ENGOUT.TXT) cannot be read, 2 on a usage error.",
       "tarnix-graph"};
   std::string dir = ".";
   engram_model::GraphOptions options;
@@ -24,8 +23,8 @@ int main(int argc, char** argv) {
                "draw the line table the run left (ENGOUT.TXT) and mark in red every line that "
                "differs from LRN.TXT or lies past its end");
   app.add_flag("--programs", options.programs, "leave the data lines out");
-  app.set_version_flag("--version", TARNIX_VERSION);
-  if (const int status = tarnix::parse_command_line(app, argc, argv); status >= 0) {
+  tarnix_cli::add_version(app);
+  if (const int status = tarnix_cli::parse(app, argc, argv); status >= 0) {
     return status;
   }
   engram_model::RunFolder folder;

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/cycle/run_options.h"
-#include "tarnix/version.h"
+#include "tools/cli/command_line.h"
 #include "tools/report/report.h"
 
 int main(int argc, char** argv) {
@@ -27,8 +26,8 @@ int main(int argc, char** argv) {
       ->option_text("FILE");
   app.add_option("-o,--output", options.output, "the page to write (default: REPORT.html)")
       ->option_text("FILE");
-  app.set_version_flag("--version", TARNIX_VERSION);
-  if (const int status = tarnix::parse_command_line(app, argc, argv); status >= 0) {
+  tarnix_cli::add_version(app);
+  if (const int status = tarnix_cli::parse(app, argc, argv); status >= 0) {
     return status;
   }
   std::string error;

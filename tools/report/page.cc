@@ -120,7 +120,8 @@ class Page {
             "td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}\n"
             "pre.field{font:13px/1.15 monospace;background:#f6f6f0;border:1px solid #ccc;"
             "padding:4px;display:inline-block;margin:0 1em 0 0}\n"
-            ".plot{margin:0.4em 0}.note{color:#666}.bar{background:#4a7ab5;height:10px}\n"
+            ".plots{display:grid;grid-template-columns:repeat(auto-fill,minmax(520px,1fr));gap:0.5em}"
+            ".plot{margin:0.2em 0}.note{color:#666}.bar{background:#4a7ab5;height:10px}\n"
             "#errors{color:#b00;white-space:pre-wrap}.fields{display:flex;flex-wrap:wrap}\n"
             "#graph svg{max-width:100%;height:auto}\n"
          << "</style>\n</head>\n<body>\n<h1>tarnix run report</h1>\n<div id=\"errors\"></div>\n"
@@ -210,12 +211,14 @@ class Page {
         {"plot-ideas", "ideas per cycle", &r_->ideas, "#555555"},
     };
     json plots = json::array();
+    out_ << "<div class=\"plots\">\n";
     for (const Plot& p : list) {
       const Thinned t = thin(r_->cycle, *p.y, kMaxPlotPoints);
       plots.push_back(
           {{"id", p.id}, {"title", p.title}, {"color", p.color}, {"x", t.x}, {"y", t.y}});
       out_ << "<div class=\"plot\" id=\"" << p.id << "\"></div>\n";
     }
+    out_ << "</div>\n";
     json typed = json::array();
     for (const TypedLine& t : r_->typed) typed.push_back(t.cycle);
     data_["plots"] = plots;
@@ -400,12 +403,12 @@ class Page {
         ctx.restore();
       };
       var opts = {
-        title: p.title, width: Math.max(400, (el.clientWidth || 1000) - 10), height: 170,
+        title: p.title, width: Math.max(400, (el.clientWidth || 520) - 4), height: 160,
         cursor: { sync: { key: 'cycles' }, drag: { x: true, y: false } },
         scales: { x: { time: false } },
         legend: { show: true },
         series: [{ label: 'cycle' }, { label: p.title, stroke: p.color, width: 1 }],
-        axes: [{ label: 'cycle' }, { size: 60 }],
+        axes: [{}, { size: 60 }],
         hooks: { draw: [typedMarks, function (u) {
           el.setAttribute('data-drawn', String(u.data[0].length));
         }] }

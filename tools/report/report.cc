@@ -47,6 +47,9 @@ bool make_report(const ReportOptions& options, std::string& error) {
   const fs::path dir = options.dir.empty() ? fs::path(".") : fs::path(options.dir);
   ReportInput in;
   if (!engram_model::load_run_folder(dir, in.folder, error)) return false;
+  std::error_code ec;
+  const fs::path shown = fs::absolute(dir, ec).lexically_normal();
+  if (!ec) in.folder.dir = shown;
 
   RunRecord record;
   fs::path record_path = options.record;

@@ -122,7 +122,7 @@ TEST(RecordRun, SameFilesAndARecordThatAgreesWithTheTrace) {
   EXPECT_EQ(totals["inputs"], 2);  // "hello" and the "$" that ended the run
   uint64_t action_runs = 0;
   for (const json& a : totals["actions"]) action_runs += a["runs"].get<uint64_t>();
-  EXPECT_EQ(action_runs, ideas);
+  EXPECT_EQ(action_runs + totals["other_ideas"].get<uint64_t>(), ideas);
 }
 
 }  // namespace

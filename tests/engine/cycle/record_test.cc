@@ -52,7 +52,7 @@ class RecordTest : public ::testing::Test {
 
 TEST_F(RecordTest, OneLineOfACycleWithEveryEvent) {
   s().cyccnt = 7;
-  for (int32_t idea : {209, 241, 228}) {
+  for (int32_t idea : {209, 241, 228, 401}) {
     s().acn = idea;
     rec_.before_idea(s());
   }
@@ -78,7 +78,7 @@ TEST_F(RecordTest, OneLineOfACycleWithEveryEvent) {
   const auto lines = finish();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0],
-            "{\"cycle\":7,\"ideas\":[209,241,228],\"lineno\":3,\"learned_in_use\":0,\"pl\":9,"
+            "{\"cycle\":7,\"ideas\":[209,241,228,401],\"lineno\":3,\"learned_in_use\":0,\"pl\":9,"
             "\"fatigue\":41,\"stkpntr\":2,\"psrc\":411,\"hold\":19502,\"x\":5,\"y\":10,"
             "\"input\":\"a\\\"\\\\\\u0001\\u007f\\u0080\\u00ffz\","
             "\"learn\":[{\"line\":3,\"type\":1,\"src\":19501,\"rel\":408,\"dst\":19502,\"out\":0}],"
@@ -93,7 +93,7 @@ TEST_F(RecordTest, OneLineOfACycleWithEveryEvent) {
   }
   const json totals = json::parse(lines[2])["totals"];
   EXPECT_EQ(totals["cycles"], 2);
-  EXPECT_EQ(totals["ideas"], 3);
+  EXPECT_EQ(totals["ideas"], 4);
   EXPECT_EQ(totals["inputs"], 1);
   EXPECT_EQ(totals["learned"], 1);
   EXPECT_EQ(totals["forgotten"], 1);
@@ -101,7 +101,9 @@ TEST_F(RecordTest, OneLineOfACycleWithEveryEvent) {
   EXPECT_EQ(totals["memlrn"], 500);
   ASSERT_EQ(totals["actions"].size(), 3u);
   EXPECT_EQ(totals["actions"][0]["node"], 209);
+  EXPECT_EQ(totals["actions"][0]["name"], "datfind");
   EXPECT_EQ(totals["actions"][0]["runs"], 1);
+  EXPECT_EQ(totals["other_ideas"], 1);  // 401 is no built-in node
 }
 
 // More events in one cycle than the record lists are counted, and the line says so.
