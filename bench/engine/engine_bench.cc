@@ -1,9 +1,12 @@
 // The engine's heavy steps on a full line table: the sum pass over 58 attributes, the fetch
-// of control lines, a data-line search, and forgetting a node.
+// of control lines, the data-line searches, the fit test, the sound scans, learning and
+// forgetting a node. The fetch of control lines also runs as the line-by-line pass it
+// replaced, and the ratio of the two is printed.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/support/ratio.h"
 #include "engine/actions/actions.h"
 #include "engine/cycle/chain.h"
 #include "engine/cycle/startup.h"
@@ -108,6 +111,115 @@ void BM_CompressFullTable(benchmark::State& state) {
 }
 BENCHMARK(BM_CompressFullTable)->Unit(benchmark::kMicrosecond);
 
+// The fetch of control lines as a pass over every line, the way it ran before the
+// column-first search: the same lines, the same result.
+void line_by_line_prelacc(State& s) {
+  s.locfind = 0;
+  const int32_t psrc = s.psrc;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    const int32_t r = s.rel[j];
+    const bool accepted = r == node::kAlways || r == s.hold || (s.statflg != 0 && r == s.statflg);
+    if (s.src[j] != psrc || !accepted || (s.typea[j] != 2 && s.typea[j] != 4)) continue;
+    s.locfind = 1;
+    s.pdst = s.dst[j];
+    s.pout = s.out[j];
+    append_idea(s, 268);
+    if (r != node::kAlways) break;
+  }
+}
+
+void BM_PrelaccLineByLine(benchmark::State& state) {
+  NullConsole con;
+  auto s = full_state(con);
+  s->set_line(s->lineno, {2, 9999, node::kAlways, 9999, 253});
+  for (auto _ : state) {
+    s->psrc = 9999;
+    s->idnum1 = 0;
+    line_by_line_prelacc(*s);
+    benchmark::DoNotOptimize(s->locfind);
+  }
+  state.SetItemsProcessed(state.iterations() * (s->lineno + 1));
+}
+BENCHMARK(BM_PrelaccLineByLine)->Unit(benchmark::kMicrosecond);
+
+void BM_FitsrcFullTable(benchmark::State& state) {
+  NullConsole con;
+  auto s = full_state(con);
+  s->hold = 600 + 49;
+  s->dsrc = 401;
+  s->curdrel = 500;
+  for (auto _ : state) {
+    s->fitflg = 0;
+    fitsrc(*s);
+  }
+}
+BENCHMARK(BM_FitsrcFullTable)->Unit(benchmark::kMicrosecond);
+
+void BM_PlreadFullTable(benchmark::State& state) {
+  NullConsole con;
+  auto s = full_state(con);
+  for (auto _ : state) {
+    s->plsrc = 9999;
+    s->plrel = node::kAlways;
+    plread(*s);
+  }
+}
+BENCHMARK(BM_PlreadFullTable)->Unit(benchmark::kMicrosecond);
+
+// A learned line that is already there: the pass over the goal's lines, then a rewrite.
+void BM_LearnExistingLine(benchmark::State& state) {
+  NullConsole con;
+  auto s = full_state(con);
+  const tarnix::Line l = s->line(s->lineno);
+  for (auto _ : state) {
+    s->idnum1 = 0;
+    s->goodgoal = l.src;
+    s->goodrel = l.rel;
+    s->gooddst = l.dst;
+    learn(*s);
+  }
+}
+BENCHMARK(BM_LearnExistingLine)->Unit(benchmark::kMicrosecond);
+
+void BM_SoundScans(benchmark::State& state) {
+  NullConsole con;
+  auto s = full_state(con);
+  s->set_line(100, {3, 9001, node::kSoundRel, 9002, node::kSoundStart});
+  s->set_line(200, {3, 9002, node::kSoundRel, 9003, 19600});
+  for (auto _ : state) {
+    s->pdst = 9001;
+    sndstart(*s);
+    s->hold = 19600;
+    s->sndfound = 0;
+    s->max1 = kNeverUsed;
+    sndnext(*s);
+    sndmatch(*s);
+  }
+}
+BENCHMARK(BM_SoundScans)->Unit(benchmark::kMicrosecond);
+
+// The sum pass over one attribute in current mode: one pass over the table.
+void BM_SumPassOneAttribute(benchmark::State& state) {
+  NullConsole con;
+  auto s = full_state(con);
+  s->atrpntr = 1;
+  s->atrr[1] = 500;
+  s->atrd[1] = 649;
+  s->curdrel = 500;
+  s->curddst = 649;
+  s->sumatrdflg = 0;
+  s->vsimpmin = 1 << 30;
+  for (auto _ : state) {
+    s->sumreqflg = 1;
+    sumpass(*s);
+  }
+}
+BENCHMARK(BM_SumPassOneAttribute)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_support::run_with_ratios(
+      argc, argv,
+      {{"prelacc line by line / column-first", {"BM_PrelaccLineByLine", "BM_PrelaccFullTable"}}});
+}

@@ -1,5 +1,7 @@
 #include "engine/store/learn.h"
 
+#include "engine/store/scan.h"
+
 namespace tarnix {
 
 namespace {
@@ -33,8 +35,9 @@ void getanode(State& s) {
 void learn(State& s) {
   int state = 0;
   int32_t p = 0;
-  for (int j = 0; j <= s.last_line(); ++j) {
-    if (s.typea[j] != 1 || s.src[j] != s.goodgoal) continue;
+  const int32_t goal = s.goodgoal;
+  for (int j = next_line_from(s, goal, 0); j <= s.last_line(); j = next_line_from(s, goal, j + 1)) {
+    if (s.typea[j] != 1) continue;
     if (s.dst[j] == s.gooddst) append_idea(s, node::kDataAdd);
     if (s.rel[j] == s.goodrel) {
       if (s.vsimpout) s.trace.f(" dlearn match ");  // the next trace line continues it

@@ -3,6 +3,7 @@
 // move the program pointer and the program stack. One control line takes three cycles.
 #include "engine/actions/actions.h"
 #include "engine/store/console.h"
+#include "engine/store/scan.h"
 
 namespace tarnix {
 
@@ -88,10 +89,10 @@ void prelacc_clear(State& s) { s.pmove = 0; }
 void prelacc(State& s) {
   s.locfind = 0;
   const int32_t psrc = s.psrc;
-  for (int j = 0; j <= s.last_line(); ++j) {
+  for (int j = next_line_from(s, psrc, 0); j <= s.last_line(); j = next_line_from(s, psrc, j + 1)) {
     const int32_t r = s.rel[j];
     const bool accepted = r == node::kAlways || r == s.hold || (s.statflg != 0 && r == s.statflg);
-    if (s.src[j] != psrc || !accepted || (s.typea[j] != 2 && s.typea[j] != 4)) continue;
+    if (!accepted || (s.typea[j] != 2 && s.typea[j] != 4)) continue;
     s.locfind = 1;
     if (s.usecnt.get(psrc) > 1000) s.usecnt.set(psrc, 1000);
     s.usecnt.add(psrc, 1);

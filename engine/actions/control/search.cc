@@ -2,6 +2,7 @@
 // nxthold and answer 204 (found) or 205; newpnpl lowers the level for a node found after a
 // long time. plread and plwrite walk and rewrite learned control chains.
 #include "engine/actions/actions.h"
+#include "engine/store/scan.h"
 
 namespace tarnix {
 
@@ -10,7 +11,8 @@ namespace {
 // The first data line from `src` with relation `rel` (or destination `dst` when `by_dst`),
 // skipping lines taken by the marked search; 0 in a search value matches anything.
 int find_data_line(const State& s, int32_t src, int32_t rel, int32_t dst, bool by_dst) {
-  for (int j = 0; j <= s.last_line(); ++j) {
+  const auto next = [&](int from) { return src != 0 ? next_line_from(s, src, from) : from; };
+  for (int j = next(0); j <= s.last_line(); j = next(j + 1)) {
     if (s.typea[j] != 1 || s.drelflg[static_cast<size_t>(j)] != 0) continue;
     if (src != 0 && s.src[j] != src) continue;
     if (by_dst ? (dst == 0 || s.dst[j] == dst) : (rel == 0 || s.rel[j] == rel)) return j;
@@ -76,8 +78,9 @@ void newpnpl(State& s) {
 }
 
 void plread(State& s) {
-  for (int j = 0; j <= s.last_line(); ++j) {
-    if (s.src[j] != s.plsrc || s.rel[j] != s.plrel) continue;
+  const int32_t src = s.plsrc;
+  for (int j = next_line_from(s, src, 0); j <= s.last_line(); j = next_line_from(s, src, j + 1)) {
+    if (s.rel[j] != s.plrel) continue;
     s.plline = j;
     if (s.plsrcset == 0) s.plsrc = s.dst[j];  // the walk advances
     s.plout = s.out[j];

@@ -3,6 +3,7 @@
 // sndstart, sndmatch and sndnext recognise and replay them.
 #include "engine/actions/actions.h"
 #include "engine/store/learn.h"
+#include "engine/store/scan.h"
 
 namespace tarnix {
 
@@ -12,14 +13,17 @@ void sndnext_reset(State& s) {
 }
 
 void sndnext(State& s) {
-  for (int j = 0; j <= s.last_line(); ++j) {
-    if (s.sndfound == 0) {
-      s.nxthold = node::kNotFound;
-      s.statflg = node::kNotFound;
-    }
+  // Every line examined before the first link found answers "not found".
+  if (s.sndfound == 0 && s.last_line() >= 0) {
+    s.nxthold = node::kNotFound;
+    s.statflg = node::kNotFound;
+  }
+  // Only links from the current position can match; the position moves with each one found.
+  for (int j = next_line_from(s, s.sndpntr, 0); j <= s.last_line();
+       j = next_line_from(s, s.sndpntr, j + 1)) {
     if (s.typea[j] != 3) continue;
     const int32_t n = s.src[j];
-    if (s.sndmark.get(n) != 1 || s.lastuse.get(n) <= s.max1 || n != s.sndpntr) continue;
+    if (s.sndmark.get(n) != 1 || s.lastuse.get(n) <= s.max1) continue;
     s.trace.f(" j %d if n5 %d lastuse[n5] %d max1 %d\n", j, n, s.lastuse.get(n), s.max1);
     s.max1 = s.lastuse.get(n);
     s.sndmark.set(n, 0);

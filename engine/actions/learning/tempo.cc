@@ -2,6 +2,7 @@
 // clrtempo ends the walk, and a time-out ends it by itself ten ideas after the last entmpo.
 // fitsrc asks whether the held node is already stored as a destination.
 #include "engine/actions/actions.h"
+#include "engine/store/scan.h"
 
 namespace tarnix {
 
@@ -31,9 +32,21 @@ void fit_reset(State& s) { s.fitflg = 0; }
 void fitsrc(State& s) {
   s.trace.f(" dflg=%d tmpsrc=%d tmprel=%d tmpdst=%d\n", s.dflg, s.ds, s.tmprel, s.tmpdst);
   s.trace.f(" dflg=%d curdsrc=%d curdrel=%d hold=%d\n", s.dflg, s.dsrc, s.curdrel, s.hold);
-  for (int j = 1; j <= s.last_line(); ++j) {  // line 0 is not examined
-    if (s.src[j] == node::kProbeFit) s.trace.f(" fitsrc %d  %d  %d\n", j, s.rel[j], s.dst[j]);
-    if (s.dst[j] != s.hold) continue;
+  // Line 0 is not examined. Only lines from the probe node or to hold matter: the two
+  // columns are searched apart and their lines taken in order.
+  const int32_t hold = s.hold;
+  const int last = s.last_line();
+  int probe = next_line_from(s, node::kProbeFit, 1);
+  int to_hold = find_in_column(s.dst.data(), 1, last, hold);
+  for (;;) {
+    const int j = probe < to_hold ? probe : to_hold;
+    if (j > last) break;
+    if (probe == j) {
+      s.trace.f(" fitsrc %d  %d  %d\n", j, s.rel[j], s.dst[j]);
+      probe = next_line_from(s, node::kProbeFit, j + 1);
+    }
+    if (to_hold != j) continue;
+    to_hold = find_in_column(s.dst.data(), j + 1, last, hold);
     if (s.dflg == 0 && s.src[j] == s.dsrc && s.rel[j] == s.curdrel) {
       s.fitflg = 1;
       s.trace.f(" dflg 0 here at fitsrc fit\n");

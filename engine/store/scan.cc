@@ -1,0 +1,30 @@
+#include "engine/store/scan.h"
+
+namespace tarnix {
+
+namespace {
+
+constexpr int kBlock = 128;
+
+}  // namespace
+
+// Built for the wide vector unit too where the machine has one; the choice is made once
+// at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+int find_in_column(const int32_t* col, int from, int last, int32_t v) {
+  int j = from < 0 ? 0 : from;
+  // Whole blocks: any match in the block, without an early exit inside it.
+  for (; j + kBlock - 1 <= last; j += kBlock) {
+    int hit = 0;
+    for (int k = 0; k < kBlock; ++k) hit |= col[j + k] == v;
+    if (hit != 0) break;
+  }
+  for (; j <= last; ++j) {
+    if (col[j] == v) return j;
+  }
+  return last + 1;
+}
+
+}  // namespace tarnix
