@@ -2,6 +2,7 @@
 // on the same engram (which loads LRN.TXT, starts, ends at the first key test and writes the
 // dumps): both must stay well under it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,9 +35,18 @@ class NullConsole : public Console {
 // 27985 data lines from 9000 concepts, as a large hand-written engram would have.
 Line full_line(int j) { return {1, 401 + j / 3, 500 + j % 3, 600 + (j * 7) % 50, 0}; }
 
+// The engram folder, made at first use and removed when the benchmarks end.
+struct Folder {
+  fs::path path;
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
 const fs::path& folder() {
-  static const fs::path dir = [] {
-    fs::path p = fs::temp_directory_path() / "tarnix-snapshot-bench";
+  static const Folder dir{[] {
+    fs::path p = fs::temp_directory_path() / ("tarnix-snapshot-bench-" + std::to_string(getpid()));
     fs::create_directories(p);
     std::ofstream lrn(p / "LRN.TXT");
     for (int j = 0; j < kForgetAboveLine; ++j) {
@@ -49,8 +59,8 @@ const fs::path& folder() {
     std::ofstream(p / "VIS1.TXT") << "";
     std::ofstream(p / "PARAM.TXT") << "0\n0\n0\n0\n0\n1\n401\n13\n10\n0\n";
     return p;
-  }();
-  return dir;
+  }()};
+  return dir.path;
 }
 
 std::unique_ptr<State> full_state(NullConsole& con) {
