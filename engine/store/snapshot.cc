@@ -45,10 +45,29 @@ struct Range {
 };
 
 const Range kRanges[] = {
-    {"idnum", 0, kIdeasCarried},  {"idnum1", 0, kIdeaLast},  {"stkpntr", 0, kStackDepth},
-    {"phraselen", 0, kPhraseLen}, {"cycrnd", 0, 99},         {"fatigue", 0, 1000},
-    {"hkcnt", 0, 100001},         {"memlrn", 0, kNodeCount}, {"nodelimit", 0, kNodeCount},
-    {"wordpos", 0, kLineBuf},     {"at_key_test", 0, 1},
+    {"idnum", 0, kIdeasCarried},
+    {"idnum1", 0, kIdeaLast},
+    {"stkpntr", 0, kStackDepth},
+    {"phraselen", 0, kPhraseLen},
+    {"cycrnd", 0, 99},
+    {"fatigue", 0, 1000},
+    {"hkcnt", 0, 100001},
+    {"memlrn", 0, kNodeCount},
+    {"nodelimit", 0, kNodeCount},
+    {"wordpos", 0, kLineBuf},
+    {"at_key_test", 0, 1},
+    // List pointers that drive loops, and registers stepped by one or multiplied: held far
+    // from the ends of the 32-bit range, wider than any run reaches.
+    {"atrpntr", -1000, 1000},
+    {"atrpntr_tmp", -1000, 1000},
+    {"atrpntr_cur", -1000, 1000},
+    {"atrpntr_cur1", -1000, 1000},
+    {"rellrnpntr", -1000, 1000},
+    {"xpntr", -1000000, 1000000},
+    {"ypntr", -1000000, 1000000},
+    {"ypntr1", -1000000, 1000000},
+    {"count", -1000000, 1000000},
+    {"rndcnt", -1000000000, 1000000000},
 };
 
 Range range_of(const char* name) {
