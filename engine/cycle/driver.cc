@@ -15,7 +15,7 @@ constexpr int32_t kRepairPeriod = 100000;
 struct ConsoleOut {
   Console& con;
   template <typename... Args>
-  void f(const char* fmt, Args... args) {
+  void f(SayFormat<Args...> fmt, Args... args) {
     con.say(fmt, args...);
   }
   void write(const char* p, size_t n) { con.write(p, n); }

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   app.footer(
       "Reads:  LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT, VIS1.TXT, PARAM.TXT (none with --resume)\n"
       "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, and the\n"
-      "        --checkpoint file\n"
+      "        --checkpoint and --record files\n"
       "Exit status: 0 after a run that ended normally; 1 when start-up failed, an output file\n"
       "could not be written or a saved state was refused; 2 for a usage error.\n"
       "\n"

@@ -20,6 +20,11 @@ void add_run_options(CLI::App& app, RunOptions& options) {
   app.add_flag("--new-trace", options.new_trace,
                "Start a new TRACE.TXT instead of continuing the saved run's")
       ->needs("--resume");
+  app.add_option("--record", options.record,
+                 "Write one JSON line per cycle to FILE (what ran, lineno, learned nodes in use, "
+                 "pl, fatigue, typed lines, learning, forgetting, printing), then the run's "
+                 "totals")
+      ->option_text("FILE");
 }
 
 }  // namespace tarnix

@@ -8,6 +8,7 @@
 #include "engine/cycle/checkpoints.h"
 #include "engine/cycle/driver.h"
 #include "engine/cycle/engine.h"
+#include "engine/cycle/record.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
 #include "engine/store/snapshot.h"
@@ -45,7 +46,11 @@ void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVis
   int r = 0;
   while (!in.eof()) {
     if (r < last_row) ++r;
-    s.console->say(r < 10 ? "  %d " : " %d ", r);
+    if (r < 10) {
+      s.console->say("  %d ", r);
+    } else {
+      s.console->say(" %d ", r);
+    }
     auto& row = area[static_cast<size_t>(r)];
     for (int c = 1; c <= kShownCols + 1; ++c) {
       const int ch = in.get();
@@ -56,26 +61,50 @@ void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVis
   }
 }
 
+// The trace line that echoes parameter i.
+void trace_param(State& s, int i, int32_t v) {
+  switch (i) {
+    case 0:
+      s.trace.f(" min cyccnt for very simple output: %d \n", v);
+      break;
+    case 1:
+      s.trace.f(" min cyccnt for simple output: %d \n", v);
+      break;
+    case 2:
+      s.trace.f(" min cyccnt for full output: %d \n", v);
+      break;
+    case 3:
+      s.trace.f(" max cyccnt for full output: %d \n", v);
+      break;
+    case 4:
+      s.trace.f(" slowdown factor: %d \n", v);
+      break;
+    case 5:
+      s.trace.f(" regression run: %d \n", v);
+      break;
+    case 6:
+      s.trace.f(" start state: %d \n", v);
+      break;
+    case 7:
+      s.trace.f(" pn intr trig level : %d \n", v);
+      break;
+    case 8:
+      s.trace.f(" output frequency : %d \n", v);
+      break;
+    default:
+      s.trace.f(" learn sound sequence : %d \n", v);
+      break;
+  }
+}
+
 // Ten integers, one at the start of each line; the rest of each line is free text.
 bool read_params(State& s) {
-  struct Param {
-    int32_t State::*reg;
-    const char* trace;
-  };
-  static constexpr Param kParams[] = {
-      {&State::vsimpmin, " min cyccnt for very simple output: %d \n"},
-      {&State::simpmin, " min cyccnt for simple output: %d \n"},
-      {&State::fullmin, " min cyccnt for full output: %d \n"},
-      {&State::fullmax, " max cyccnt for full output: %d \n"},
-      {&State::factor, " slowdown factor: %d \n"},
-      {&State::run, " regression run: %d \n"},
-      {&State::nxthold, " start state: %d \n"},
-      {&State::pntrig, " pn intr trig level : %d \n"},
-      {&State::frequency, " output frequency : %d \n"},
-      {&State::sequence, " learn sound sequence : %d \n"},
+  static constexpr int32_t State::*kParams[] = {
+      &State::vsimpmin, &State::simpmin, &State::fullmin, &State::fullmax,   &State::factor,
+      &State::run,      &State::nxthold, &State::pntrig,  &State::frequency, &State::sequence,
   };
   int i = 0;
-  for (const Param& p : kParams) {
+  for (int32_t State::*reg : kParams) {
     if (i == 6) {
       if (s.run == 0) {
         s.console->say(" hit <enter> to run, type $<enter> to stop\n");
@@ -87,7 +116,7 @@ bool read_params(State& s) {
       s.console->say("\n");
       s.console->say("\n");
       s.console->say("\n");
-      s.ctlstate = 405;
+      s.ctlstate = ctl::kExecGoal;
       s.phraselen = 0;
     }
     int32_t v = 0;
@@ -95,8 +124,8 @@ bool read_params(State& s) {
       s.console->say(" error: param.TXT needs ten numbers\n");
       return false;
     }
-    s.*(p.reg) = v;
-    s.trace.f(p.trace, v);
+    s.*reg = v;
+    trace_param(s, i, v);
     s.param.skip_line();
     if (i == 6) s.hold = s.nxthold;
     ++i;
@@ -211,10 +240,15 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
     return 0;
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
+  std::unique_ptr<Record> record;
   int saved = 0;
-  if (start(s, dir)) saved = run_saved_cycles(s, options);
+  if (start(s, dir)) {
+    record = start_record(s, options.record);
+    saved = run_saved_cycles(s, options);
+  }
   write_dumps(s);
-  const int status = close_files(s);
+  int status = close_files(s);
+  if (record && !record->finish(s)) status = 1;
   console.flush();
   return status | saved;
 }

@@ -6,11 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
+#include "engine/store/format.h"
 #include "engine/store/limits.h"
 #include "engine/store/writer.h"
 
 namespace tarnix {
+
+// The longest text one say() may produce.
+constexpr size_t kSayTextMax = 256;
+
+template <typename... Args>
+using SayFormat = BasicFormat<kSayTextMax, std::type_identity_t<Args>...>;
 
 class Console {
  public:
@@ -47,13 +55,12 @@ class Console {
     return n < 0 ? 0 : (n > kKeyLineMax ? kKeyLineMax : n);
   }
 
+  // One formatted text. Its longest output fits the buffer, or the call does not compile.
   template <typename... Args>
-  void say(const char* fmt, Args... args) {
+  void say(SayFormat<Args...> fmt, Args... args) {
     const int32_t a[sizeof...(Args) + 1] = {static_cast<int32_t>(args)...};
-    char buf[256];
-    constexpr int n = static_cast<int>(sizeof...(Args));
-    if (format_bound(fmt, n) > sizeof buf) return;  // the engine's texts are all short
-    write(buf, format_line(buf, fmt, a, n));
+    char buf[kSayTextMax];
+    write(buf, fmt.put(buf, a));
   }
 };
 

@@ -63,6 +63,16 @@ inline size_t attr_slot(int32_t k) {
   return static_cast<size_t>(k < 0 ? 0 : (k >= kAttrSlots ? kAttrSlots - 1 : k));
 }
 
+// States of the control-state sequencer, which turns the ends of idea lists into the
+// operations of a running program.
+namespace ctl {
+constexpr int32_t kReturn = 1;      // at the next list end, pop (ppop)
+constexpr int32_t kFetch = 2;       // at the next list end, fetch the next line (prelacc)
+constexpr int32_t kFetched = 3;     // waiting for the fetch result: pnext, pcall or pret
+constexpr int32_t kCall = 4;        // at the next list end, enter the called program (ppush)
+constexpr int32_t kExecGoal = 405;  // a run starts here: at the first list end, exec hold
+}  // namespace ctl
+
 struct Line {
   int32_t typea, src, rel, dst, out;
 };
@@ -140,7 +150,8 @@ struct State {
 
   // ---- Program execution ------------------------------------------------------------
   int32_t psrc = 0, pdst = 0, pout = 0, prel = 0;
-  int32_t ctlstate = 0, nxtctlstate = 0, ctlidea = 0, execflg = 0, curgoalhld = 0;
+  int32_t ctlstate = 0, nxtctlstate = 0;  // a ctl:: state of the sequencer
+  int32_t ctlidea = 0, execflg = 0, curgoalhld = 0;
   int32_t pmove = 0;  // prelacc's move flag
 
   // ---- Data and program-learning registers ------------------------------------------

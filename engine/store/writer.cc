@@ -10,52 +10,12 @@
 
 namespace tarnix {
 
-namespace {
-
-constexpr size_t kIntWidth = 11;  // "-2147483648"
-
-size_t put_int(char* out, int32_t v) {
-  char tmp[kIntWidth];
-  size_t n = 0;
-  // Work in unsigned so that the most negative value has a magnitude.
-  uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  do {
-    tmp[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  size_t len = 0;
-  if (v < 0) out[len++] = '-';
-  while (n > 0) out[len++] = tmp[--n];
-  return len;
-}
-
-}  // namespace
-
-size_t format_bound(const char* fmt, int nargs) {
-  return std::strlen(fmt) + static_cast<size_t>(nargs) * kIntWidth;
-}
-
-size_t format_line(char* out, const char* fmt, const int32_t* args, int nargs) {
-  size_t len = 0;
-  int next = 0;
-  for (const char* p = fmt; *p != '\0'; ++p) {
-    if (*p != '%' || p[1] == '\0') {
-      out[len++] = *p;
-      continue;
-    }
-    ++p;
-    if (*p == 'd') {
-      len += put_int(out + len, next < nargs ? args[next] : 0);
-      ++next;
-    } else if (*p == 'c') {
-      out[len++] = static_cast<char>(next < nargs ? args[next] : 0);
-      ++next;
-    } else {
-      out[len++] = *p;
-    }
-  }
-  return len;
-}
+namespace format_check {
+// Never called at run time: a check that fails calls one of these while compiling.
+void conversions_do_not_match_arguments() {}
+void text_too_long_for_its_output() {}
+void too_many_stray_percent_signs() {}
+}  // namespace format_check
 
 Writer::~Writer() { close(); }
 
@@ -111,20 +71,6 @@ void Writer::write(const char* p, size_t n) {
     p += take;
     n -= take;
   }
-}
-
-void Writer::vf(const char* fmt, const int32_t* args, int nargs) {
-  size_t need = format_bound(fmt, nargs);
-  if (need > kBufSize - len_) drain();
-  if (need <= kBufSize) {
-    len_ += format_line(buf_ + len_, fmt, args, nargs);
-    return;
-  }
-  // Longer than the whole buffer: format piecewise through a heap string (never happens with
-  // the engine's own texts, which are short).
-  std::string tmp(need, '\0');
-  tmp.resize(format_line(&tmp[0], fmt, args, nargs));
-  write(tmp);
 }
 
 void Writer::drain() {

@@ -6,15 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+
+#include "engine/store/format.h"
 
 namespace tarnix {
 
-// Formats `fmt` into `out` (which must hold at least format_bound(fmt, n) bytes) and returns
-// the number of bytes written. Conversions: %d a signed decimal, %c one character (the low
-// byte of the argument), %% a percent sign. A percent sign before any other character is
-// dropped and the character printed as it stands: some engine texts carry a stray one.
-size_t format_line(char* out, const char* fmt, const int32_t* args, int nargs);
-size_t format_bound(const char* fmt, int nargs);
+// The longest line one formatted write may produce; longer texts do not compile.
+constexpr size_t kLineTextMax = 4096;
+
+// The format of a Writer line whose arguments are Args (see format.h).
+template <typename... Args>
+using LineFormat = BasicFormat<kLineTextMax, std::type_identity_t<Args>...>;
 
 class Writer {
  public:
@@ -44,12 +47,13 @@ class Writer {
   void write(const char* p, size_t n);
   void write(const std::string& s) { write(s.data(), s.size()); }
 
+  // One formatted line; the text is a literal whose conversions match the arguments.
   template <typename... Args>
-  void f(const char* fmt, Args... args) {
+  void f(LineFormat<Args...> fmt, Args... args) {
     const int32_t a[sizeof...(Args) + 1] = {static_cast<int32_t>(args)...};
-    vf(fmt, a, static_cast<int>(sizeof...(Args)));
+    if (fmt.bound() > kBufSize - len_) drain();
+    len_ += fmt.put(buf_ + len_, a);
   }
-  void vf(const char* fmt, const int32_t* args, int nargs);
 
   void flush();
   void close();
@@ -64,6 +68,7 @@ class Writer {
 
  private:
   static constexpr size_t kBufSize = 1 << 16;
+  static_assert(kLineTextMax <= kBufSize, "a formatted line fits an empty buffer");
   void drain();
 
   int fd_ = -1;

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
       "Reads:  SCRIPT, LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT, VIS1.TXT, PARAM.TXT (only SCRIPT\n"
       "        with --resume, which takes a script beginning with the lines the saved run used)\n"
       "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, and the\n"
-      "        --checkpoint file\n"
+      "        --checkpoint and --record files\n"
       "Exit status: 0 after a run that ended normally; 1 when start-up failed, an output file\n"
       "could not be written or a saved state was refused; 2 for a usage error or an unreadable\n"
       "or malformed script.\n"

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -28,7 +30,7 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
       if (cycle < (int64_t{1} << 40)) cycle = cycle * 10 + (line[i] - '0');
       ++i;
     }
-    const std::string where = "SCRIPT line " + std::to_string(lineno) + ": ";
+    const std::string where = "line " + std::to_string(lineno) + ": ";
     if (i == 0) {
       error = where + "does not start with a cycle number";
       return false;
@@ -49,18 +51,24 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
 }
 
 bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::string& error) {
+  // The file's name and the system's reason, as a user needs them to mend the call.
+  const auto cannot_read = [&](const char* reason) {
+    error = "cannot read script " + path + ": " + reason;
+    return false;
+  };
   struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return cannot_read(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return cannot_read(std::strerror(EISDIR));
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !in) {
-    error = "cannot read script file " + path;
-    return false;
-  }
+  if (!in) return cannot_read(std::strerror(errno != 0 ? errno : EIO));
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read script file " + path;
+  if (in.bad()) return cannot_read(std::strerror(EIO));
+  if (!parse_script(text, out, error)) {
+    error = "script " + path + ", " + error;
     return false;
   }
-  return parse_script(text, out, error);
+  return true;
 }
 
 bool ScriptConsole::key_waiting(int32_t cyccnt) {
