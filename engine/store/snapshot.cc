@@ -45,10 +45,29 @@ struct Range {
 };
 
 const Range kRanges[] = {
-    {"idnum", 0, kIdeasCarried},  {"idnum1", 0, kIdeaLast},  {"stkpntr", 0, kStackDepth},
-    {"phraselen", 0, kPhraseLen}, {"cycrnd", 0, 99},         {"fatigue", 0, 1000},
-    {"hkcnt", 0, 100001},         {"memlrn", 0, kNodeCount}, {"nodelimit", 0, kNodeCount},
-    {"wordpos", 0, kLineBuf},     {"at_key_test", 0, 1},
+    {"idnum", 0, kIdeasCarried},
+    {"idnum1", 0, kIdeaLast},
+    {"stkpntr", 0, kStackDepth},
+    {"phraselen", 0, kPhraseLen},
+    {"cycrnd", 0, 99},
+    {"fatigue", 0, 1000},
+    {"hkcnt", 0, 100001},
+    {"memlrn", 0, kNodeCount},
+    {"nodelimit", 0, kNodeCount},
+    {"wordpos", 0, kLineBuf},
+    {"at_key_test", 0, 1},
+    // List pointers that drive loops, and registers stepped by one or multiplied: held far
+    // from the ends of the 32-bit range, wider than any run reaches.
+    {"atrpntr", -1000, 1000},
+    {"atrpntr_tmp", -1000, 1000},
+    {"atrpntr_cur", -1000, 1000},
+    {"atrpntr_cur1", -1000, 1000},
+    {"rellrnpntr", -1000, 1000},
+    {"xpntr", -1000000, 1000000},
+    {"ypntr", -1000000, 1000000},
+    {"ypntr1", -1000000, 1000000},
+    {"count", -1000000, 1000000},
+    {"rndcnt", -1000000000, 1000000000},
 };
 
 Range range_of(const char* name) {
@@ -139,7 +158,16 @@ struct Encoder {
   void reg(const std::string& name, int32_t& v, const Range&) { ints(name, &v, 1); }
   void ints(const std::string& name, const int32_t* p, size_t n) {
     begin(name, 4 * n);
-    for (size_t i = 0; i < n; ++i) put_le(out, static_cast<uint32_t>(p[i]), 4);
+    const size_t at = out.size();
+    out.resize(at + 4 * n);
+    char* q = &out[at];
+    for (size_t i = 0; i < n; ++i) {
+      const auto v = static_cast<uint32_t>(p[i]);
+      q[4 * i] = static_cast<char>(v & 0xff);
+      q[4 * i + 1] = static_cast<char>((v >> 8) & 0xff);
+      q[4 * i + 2] = static_cast<char>((v >> 16) & 0xff);
+      q[4 * i + 3] = static_cast<char>(v >> 24);
+    }
   }
   void chars(const std::string& name, const char* p, size_t n) {
     begin(name, n);
@@ -234,8 +262,11 @@ struct Decoder {
   void ints(const std::string& name, int32_t* out, size_t n) {
     const char* p = need(name, 4 * n);
     if (p == nullptr || !apply) return;
-    for (size_t i = 0; i < n; ++i) {
-      out[i] = static_cast<int32_t>(static_cast<uint32_t>(get_le(p + 4 * i, 4)));
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i, b += 4) {
+      out[i] = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                                    static_cast<uint32_t>(b[2]) << 16 |
+                                    static_cast<uint32_t>(b[3]) << 24);
     }
   }
   void chars(const std::string& name, char* out, size_t n) {
@@ -305,7 +336,9 @@ bool read_whole(const std::string& path, std::string& bytes, std::string& error)
     error = std::strerror(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes.resize(static_cast<size_t>(st.st_size));
+  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
   if (in.bad()) {
     error = "read error";
     return false;

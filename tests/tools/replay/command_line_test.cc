@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{REPLAY_EXE, {"a", "b"}, 2, "", "b"},
         CommandLine{REPLAY_EXE, {"--checkpoint"}, 2, "", "--checkpoint"},
         // After `--` an option's name is a script's.
-        CommandLine{REPLAY_EXE, {"--", "--help"}, 2, "", "cannot read script file --help", false}));
+        CommandLine{REPLAY_EXE, {"--", "--help"}, 2, "", "cannot read script --help", false}));
 
 TEST(CommandVersion, IsTheProjects) {
   for (const char* exe : {TARNIX_EXE, REPLAY_EXE}) {
