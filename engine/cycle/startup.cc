@@ -143,7 +143,7 @@ bool start(State& s, const std::string& dir) {
   s.words.load(word_in);
   set_start_values(s);
   set_node_start_values(s);
-  s.trace.f(" sumw[14472] %d \n", s.sumw[14472]);
+  s.trace.f(" sumw[14472] %d \n", s.sumw[node::kProbeSumw]);  // probe of a fixed node
   if (!read_params(s)) return false;
   s.trace.f(" plsrc=%d\n", s.plsrc);
   s.keyflag = 0;

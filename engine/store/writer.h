@@ -45,7 +45,6 @@ class Writer {
 
   void flush();
   void close();
-  bool is_open() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
   const std::string& name() const { return name_; }
 
