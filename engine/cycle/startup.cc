@@ -172,10 +172,10 @@ int run_engine(const std::string& dir, Console& console) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
-  s.acn = 1;
-  s.dsrc = 1;
-  s.curdrel = 1;
-  s.curddst = 1;
+  s.acn = node::kNull;
+  s.dsrc = node::kNull;
+  s.curdrel = node::kNull;
+  s.curddst = node::kNull;
   s.sumreqflg = 1;
   if (!s.lrn.open(path_in(dir, "LRN.TXT"))) {
     console.say(" error: cannot find file lrn.TXT\n");

@@ -50,7 +50,9 @@ void learn(State& s) {
     }
   }
   // The line already there is rewritten in place, except that datlrn and lrnatrs add a
-  // further value for a source and relation that lacks this very line.
+  // further value for a source and relation that lacks this very line. The acting idea is
+  // asked here, not told by a parameter, because datlrn shares its step with datlrnatr,
+  // which rewrites.
   if (state == 0 || (state == 1 && (s.acn == node::kDatlrn || s.acn == node::kLrnatrs))) {
     if (s.pl < 1) s.pl = 1;
     s.lineno = add32(s.lineno, 1);
