@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/store/hooks.h"
 #include "engine/store/limits.h"
@@ -20,6 +21,8 @@
 namespace tarnix {
 
 class Console;
+class Checkpoints;
+class SavedPart;
 
 // Registers are 32-bit and wrap modulo 2^32, without undefined behaviour.
 inline int32_t add32(int32_t a, int32_t b) {
@@ -187,6 +190,16 @@ struct State {
   WordList words;
   Console* console = nullptr;
   Hooks* hooks = nullptr;  // an observer of the run (record, debugger), or none
+
+  // ---- Saving and resuming the run --------------------------------------------------
+  // 1 when the run stands at the key test of cycle cyccnt (its top already run) instead of
+  // before the top of the next cycle: a run saved as it ended resumes at the key test that
+  // ended it. run_cycles takes it once and clears it.
+  int32_t at_key_test = 0;
+  // Console bytes written by the runs this one continues, before this process started.
+  uint64_t console_before = 0;
+  Checkpoints* checkpoints = nullptr;   // where the run is saved as it goes, or nowhere
+  std::vector<SavedPart*> saved_parts;  // parts of the run outside this state, saved with it
 
   // The visual field's cell at (row, col); a position outside the field gives a scratch cell
   // that reads NUL and keeps nothing.

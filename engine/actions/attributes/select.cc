@@ -15,14 +15,12 @@ int32_t score(const State& s, int n) {
 }
 
 void trace_probe(State& s, int n) {
-  const char* fmt =
-      n == node::kProbeSelect1
-          ? " 11758 subrflg %d sumatrdflg %d localsum %d sumatrcnt %d curdsrc %d lastuse "
-            "%d max2 %d selcnt %d %d %d %d\n"
-          : " 12369 subrflg %d sumatrdflg %d localsum %d sumatrcnt %d curdsrc %d lastuse "
-            "%d max2 %d selcnt %d %d %d %d\n";
-  s.trace.f(fmt, s.subrflg, s.sumatrdflg, s.localsum, s.sumatrcnt, s.dsrc, s.lastuse[n], s.max2,
-            s.selcnt, s.sum[n], s.sumw[n], s.max1);
+  // n is one of the two probe nodes; its number leads the line.
+  s.trace.f(
+      " %d subrflg %d sumatrdflg %d localsum %d sumatrcnt %d curdsrc %d lastuse %d max2 %d "
+      "selcnt %d %d %d %d\n",
+      n, s.subrflg, s.sumatrdflg, s.localsum, s.sumatrcnt, s.dsrc, s.lastuse[n], s.max2, s.selcnt,
+      s.sum[n], s.sumw[n], s.max1);
 }
 
 // by_max: selmax keeps the most recent of the best; otherwise selrnd takes the
