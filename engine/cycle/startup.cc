@@ -175,7 +175,7 @@ bool start(State& s, const std::string& dir) {
   s.words.load(word_in);
   set_start_values(s);
   set_node_start_values(s);
-  s.trace.f(" sumw[14472] %d \n", s.sumw[14472]);
+  s.trace.f(" sumw[14472] %d \n", s.sumw[node::kProbeSumw]);  // probe of a fixed node
   if (!read_params(s)) return false;
   s.trace.f(" plsrc=%d\n", s.plsrc);
   s.keyflag = 0;
@@ -229,10 +229,10 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
   s.console = &console;
   s.trace.keep_checksum();
   if (!options.resume.empty()) return resume_run(s, dir, options);
-  s.acn = 1;
-  s.dsrc = 1;
-  s.curdrel = 1;
-  s.curddst = 1;
+  s.acn = node::kNull;
+  s.dsrc = node::kNull;
+  s.curdrel = node::kNull;
+  s.curddst = node::kNull;
   s.sumreqflg = 1;
   if (!s.lrn.open(path_in(dir, "LRN.TXT"))) {
     console.say(" error: cannot find file lrn.TXT\n");

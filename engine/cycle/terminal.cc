@@ -159,7 +159,7 @@ int TerminalConsole::read_tty_line(char* buf) {
       return -1;
     } else if (c >= 0x20 && n < kKeyLineMax) {
       buf[n++] = static_cast<char>(c);
-      out_.write(reinterpret_cast<const char*>(&buf[n - 1]), 1);
+      out_.write(&buf[n - 1], 1);
     }
     out_.flush();
   }

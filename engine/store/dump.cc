@@ -6,7 +6,7 @@ namespace {
 
 void write_named(Writer& w, int32_t n, const State& s) {
   w.f(" %d ", n);
-  w.write(s.name_of(n), kNameWidth - 1);
+  w.write(s.name_of(n), kNameEntryWidth - 1);
   w.put(' ');
 }
 
@@ -23,7 +23,7 @@ void write_dumps(State& s) {
   for (int j = 0; j <= s.last_line(); ++j) {
     s.engout.f(" %d %d %d %d %d %d %d %d\n", s.typea[j], s.src[j], s.rel[j], s.dst[j], s.out[j],
                s.usecnt[j], s.lastuse[j], s.rcllev[j]);
-    if (s.src[j] == 18155) {
+    if (s.src[j] == node::kProbeLinks) {  // a probe line for a fixed node, kept as it was
       s.engout1.f(" links 18155 %d %d %d %d\n", j, s.src[j], s.rel[j], s.dst[j]);
     }
     s.engout1.f("%d ", s.typea[j]);

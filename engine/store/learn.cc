@@ -52,9 +52,11 @@ void learn(State& s) {
       p = j;
     }
   }
-  // The line already there is rewritten in place, except that nodes 310 and 236 add a
-  // further value for a source and relation that lacks this very line.
-  if (state == 0 || (state == 1 && (s.acn == 310 || s.acn == 236))) {
+  // The line already there is rewritten in place, except that datlrn and lrnatrs add a
+  // further value for a source and relation that lacks this very line. The acting idea is
+  // asked here, not told by a parameter, because datlrn shares its step with datlrnatr,
+  // which rewrites.
+  if (state == 0 || (state == 1 && (s.acn == node::kDatlrn || s.acn == node::kLrnatrs))) {
     if (s.pl < 1) s.pl = 1;
     s.lineno = add32(s.lineno, 1);
     p = s.lineno;
@@ -67,7 +69,8 @@ void learn(State& s) {
   if (s.hooks) s.hooks->on_learn(s, p);
   s.usecnt.set(s.goodgoal, 1);
   s.lastuse.set(s.goodgoal, s.cyccnt);
-  if (s.vsimpout && (s.gooddst == 222 || s.gooddst == 247 || s.goodrel == 386)) {
+  if (s.vsimpout && (s.gooddst == node::kRepaired || s.gooddst == node::kGoalNoteDst ||
+                     s.goodrel == node::kGoalNoteRel)) {
     s.trace.f(" goodgoal=%d\n", s.goodgoal);
   }
 }

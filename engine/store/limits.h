@@ -14,7 +14,7 @@ constexpr int kNodeCount = 28000;
 constexpr int kLineCount = 28000;
 // Name table: one 15-character entry per node 0..19999.
 constexpr int kNameCount = 20000;
-constexpr int kNameWidth = 15;
+constexpr int kNameEntryWidth = 15;  // 14 shown; lorvex writes names in 14-character fields
 // Nodes 0..kBlankNames get blank names at load; the rest start as NUL characters.
 constexpr int kBlankNames = 16500;
 
@@ -23,7 +23,9 @@ constexpr int kMaxLoadLineNo = 27990;    // a lineno above this refuses the engr
 constexpr int kMaxLoadNode = 26800;      // a node number above this refuses the engram
 constexpr int kForgetAboveLine = 27985;  // the memory check forgets while lineno is above this
 
-constexpr int32_t kWordBase = 19500;            // word k of WORD.TXT is node kWordBase + k
+// Word k of WORD.TXT is node kWordBase + k; lorvex's table_limits.h holds its twin, as the
+// programs share no code.
+constexpr int32_t kWordBase = 19500;
 constexpr int32_t kNodeLimit = kWordBase - 10;  // last node getanode may hand out
 constexpr int32_t kNeverUsed = -12000;          // lastuse of a node never used
 
@@ -47,6 +49,5 @@ constexpr int kShownCols = 40;
 constexpr int kLineBuf = 100;    // keyboard line and work line
 constexpr int kKeyLineMax = 99;  // characters kept of a typed line
 constexpr int kLetterBuf = 56;   // letters of one scanned word
-constexpr int kRowBuf = 48;
 
 }  // namespace tarnix

@@ -10,6 +10,8 @@
 namespace tarnix {
 
 void load_names(State& s) {
+  // Only nodes 0..16500 get blank names; 16501..19999 keep NUL characters, and the dumps
+  // write those NULs for them. The reference dumps hold these bytes, so do not blank them.
   for (int n = 0; n <= kBlankNames; ++n) s.names[static_cast<size_t>(n)].fill(' ');
   int k = 9;
   if (s.log.is_open()) {
@@ -28,7 +30,7 @@ void load_names(State& s) {
       }
       if (k >= kNameCount - 1) continue;  // no entry beyond node 19999
       ++k;
-      std::memcpy(s.names[static_cast<size_t>(k)].data(), line + offset, kNameWidth);
+      std::memcpy(s.names[static_cast<size_t>(k)].data(), line + offset, kNameEntryWidth);
     }
   }
   s.trace.f(" last ld value k=%d\n", k);
@@ -115,6 +117,8 @@ bool load_lines(State& s) {
     }
     if (s.lineno > kMaxLoadLineNo) {
       s.console->say(" error: engram file too large\n");
+      // The console has always said 27900 where the limit and the trace say 27990; the
+      // console text is compared byte for byte, so the figure stays.
       s.console->say(" error: number of links exceeds 27900 - exiting\n");
       s.trace.f(" error: engram file max node\n");
       s.trace.f(" error: number of links exceeds 27990 - exiting\n");

@@ -215,6 +215,7 @@ constexpr int32_t kNoAgeRel = 1771;   // a found node's last use is not renewed 
 constexpr int32_t kProbeSum1 = 8523;      // sum traced by every selection pass
 constexpr int32_t kProbeSelect1 = 11758;  // scores traced while the selection passes it
 constexpr int32_t kProbeSelect2 = 12369;  // likewise
+constexpr int32_t kProbeNeg = 13568;      // sum traced when the sum pass marks -10
 constexpr int32_t kProbeSumw = 14472;     // sumw shown at start-up
 constexpr int32_t kProbeFit = 16774;      // lines traced by the fit test
 constexpr int32_t kProbeMatch = 17882;    // sumw traced when an entmpo walk selects

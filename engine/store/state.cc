@@ -3,7 +3,7 @@
 namespace tarnix {
 
 const char* State::name_of(int32_t n) const {
-  static const char kBlank[kNameWidth + 1] = "               ";
+  static const char kBlank[kNameEntryWidth + 1] = "               ";
   if (n < 0 || n >= kNameCount) return kBlank;
   return names[static_cast<size_t>(n)].data();
 }

@@ -84,7 +84,7 @@ struct State {
 
   // ---- Node table -------------------------------------------------------------------
   NodeField lastuse, usecnt, inuse, rcllev, sndmark, sum, sumw, cursum, total_atrs;
-  std::array<std::array<char, kNameWidth>, kNameCount> names{};
+  std::array<std::array<char, kNameEntryWidth>, kNameCount> names{};
 
   // ---- Line table -------------------------------------------------------------------
   LineField typea{}, src{}, rel{}, dst{}, out{};
@@ -228,7 +228,8 @@ inline void append_idea(State& s, int32_t node) {
   s.nextideas[static_cast<size_t>(s.idnum1)] = node;
 }
 
-// Appends a result node and leaves it in statflg, as the tests do.
+// Appends a result node and also leaves it in statflg, as every test action does with its
+// result (204, 205, 269, ...).
 inline void append_status(State& s, int32_t node) {
   append_idea(s, node);
   s.statflg = node;

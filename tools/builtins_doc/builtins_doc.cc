@@ -99,8 +99,8 @@ std::string builtins_markdown() {
      << "A Condition of \"yes\" means the step also tests registers when it is reached.\n\n";
   chain_table(md, true);
   md << "\n## The whole chain\n\n"
-     << "Steps run in ascending number for one idea; rows of one number serve different\n"
-     << "ideas.\n\n";
+     << "Steps run in ascending number for one idea; rows of one number run in the order\n"
+     << "listed.\n\n";
   chain_table(md, false);
   return md.str();
 }

@@ -53,7 +53,7 @@ class Scanner {
 // The name of a record cut short by the end of the file.
 std::string cut_short(const std::string& name) {
   std::string kept = name.substr(0, name.find('\n'));
-  kept.resize(kNameWidth, ' ');
+  kept.resize(kNameFieldWidth, ' ');
   return kept;
 }
 
@@ -67,7 +67,7 @@ bool read_record(Scanner& in, std::vector<std::string>& entries) {
   long long number = 0;
   if (!in.read_number(number)) return false;
   std::string separators, name;
-  bool whole = in.take(2, separators) == 2 && in.take(kNameWidth, name) == kNameWidth;
+  bool whole = in.take(2, separators) == 2 && in.take(kNameFieldWidth, name) == kNameFieldWidth;
   if (!whole) {
     store(entries, number, cut_short(name));
     return false;
@@ -84,7 +84,7 @@ bool read_record(Scanner& in, std::vector<std::string>& entries) {
 }  // namespace
 
 std::vector<std::string> read_name_records(const std::string& text) {
-  std::vector<std::string> entries(kNameRecordLimit + 1, std::string(kNameWidth, ' '));
+  std::vector<std::string> entries(kNameRecordLimit + 1, std::string(kNameFieldWidth, ' '));
   Scanner in(text);
   while (read_record(in, entries)) {
   }

@@ -9,7 +9,7 @@ namespace lorvex {
 NameTable::NameTable(std::vector<std::string> fixed)
     : entries_(std::move(fixed)), highest_(kFixedNodes) {
   if (entries_.size() <= static_cast<size_t>(kFixedNodes)) {
-    entries_.resize(kFixedNodes + 1, std::string(kNameWidth, ' '));
+    entries_.resize(kFixedNodes + 1, std::string(kNameFieldWidth, ' '));
   }
   for (int i = 1; i <= highest_; ++i) index_[entries_[i]] = i;
 }

@@ -14,8 +14,8 @@ bool only_blanks(const std::string& text) {
 }
 
 std::string field_at(const std::string& text, size_t start) {
-  std::string field = start < text.size() ? text.substr(start, kNameWidth) : std::string();
-  field.resize(kNameWidth, ' ');
+  std::string field = start < text.size() ? text.substr(start, kNameFieldWidth) : std::string();
+  field.resize(kNameFieldWidth, ' ');
   return field;
 }
 
@@ -26,7 +26,7 @@ std::optional<SourceLine> SourceLineReader::read(const std::string& text) {
   if (text[0] >= '1' && text[0] <= '4') type_ = text[0] - '0';
   SourceLine line{type_, {}};
   for (size_t i = 0; i < line.fields.size(); ++i) {
-    line.fields[i] = field_at(text, kFirstFieldIndex + i * kNameWidth);
+    line.fields[i] = field_at(text, kFirstFieldIndex + i * kNameFieldWidth);
   }
   return line;
 }

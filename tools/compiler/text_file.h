@@ -6,6 +6,8 @@
 
 namespace lorvex {
 
+// lorvex's own text reading; fennick's text_lines.h is its twin, as the three programs
+// share no code.
 // Reads a whole file as text, each "\r\n" turned into "\n". Returns false when the file
 // cannot be opened or read.
 bool read_text(const std::filesystem::path& path, std::string& text);

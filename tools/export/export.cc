@@ -48,10 +48,10 @@ std::string name_field(const State& s, int32_t n, const std::map<int32_t, int32_
     name = "(" + s.words.words()[static_cast<size_t>(word - 1)] + ")";
   } else {
     const char* p = s.name_of(n);
-    for (int i = 0; i < tarnix::kNameWidth - 1; ++i) name.push_back(p[i] == '\0' ? ' ' : p[i]);
+    for (int i = 0; i < tarnix::kNameEntryWidth - 1; ++i) name.push_back(p[i] == '\0' ? ' ' : p[i]);
     while (!name.empty() && name.back() == ' ') name.pop_back();
   }
-  name.resize(tarnix::kNameWidth, ' ');
+  name.resize(tarnix::kNameEntryWidth, ' ');
   return name;
 }
 
@@ -104,7 +104,7 @@ bool export_run(const State& s, const std::string& dir, Exported& done, std::str
       log << ' ' << l.typea;
       const int32_t nodes[] = {l.src, l.rel, l.dst, l.out};
       for (int k = 0; k < 4; ++k) {
-        log << ' ' << name_field(s, nodes[k], learned).substr(0, tarnix::kNameWidth - 1)
+        log << ' ' << name_field(s, nodes[k], learned).substr(0, tarnix::kNameEntryWidth - 1)
             << nodes[k];
       }
       log << '\n';

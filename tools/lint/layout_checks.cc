@@ -12,9 +12,9 @@ constexpr char kFile[] = "ENGRAM.TXT";
 constexpr int kFields = 4;
 // Field 1 starts in column 3 (index 2); the fourth ends in column 58.
 constexpr size_t kFirstField = 2;
-constexpr size_t kLineEnd = kFirstField + kFields * lorvex::kNameWidth;
+constexpr size_t kLineEnd = kFirstField + kFields * lorvex::kNameFieldWidth;
 // The longest word whose ")" still stands inside its field.
-constexpr size_t kLongestWord = lorvex::kNameWidth - 2;
+constexpr size_t kLongestWord = lorvex::kNameFieldWidth - 2;
 // Words start at a "(" in columns 2 to 89, as the word-list builder looks for them.
 constexpr size_t kFirstParen = 1;
 constexpr size_t kLastParen = 88;
@@ -26,9 +26,10 @@ int column(size_t index) { return static_cast<int>(index) + 1; }
 char at(const std::string& text, size_t index) { return index < text.size() ? text[index] : ' '; }
 
 std::string field_text(const std::string& text, int field) {
-  size_t start = kFirstField + field * lorvex::kNameWidth;
-  std::string got = start < text.size() ? text.substr(start, lorvex::kNameWidth) : std::string();
-  got.resize(lorvex::kNameWidth, ' ');
+  size_t start = kFirstField + field * lorvex::kNameFieldWidth;
+  std::string got =
+      start < text.size() ? text.substr(start, lorvex::kNameFieldWidth) : std::string();
+  got.resize(lorvex::kNameFieldWidth, ' ');
   return got;
 }
 
@@ -55,7 +56,7 @@ void check_fields(const std::string& text, int line, Findings& out) {
   }
   for (int f = 0; f < kFields; ++f) {
     const std::string field = field_text(text, f);
-    const size_t start = kFirstField + f * lorvex::kNameWidth;
+    const size_t start = kFirstField + f * lorvex::kNameFieldWidth;
     const size_t first = field.find_first_not_of(' ');
     if (first == std::string::npos) {
       warning(out, kFile, line, column(start),
@@ -73,7 +74,7 @@ void check_fields(const std::string& text, int line, Findings& out) {
     // Text, a gap, then more text up to the field's last column runs on into the next field.
     const size_t last = field.find_last_not_of(' ');
     const size_t gap = field.find(' ');
-    const size_t next = start + lorvex::kNameWidth;
+    const size_t next = start + lorvex::kNameFieldWidth;
     if (last == field.size() - 1 && gap < last && at(text, next) != ' ') {
       error(out, kFile, line, column(start + field.find_first_not_of(' ', gap)),
             std::string("text runs on from the ") + kFieldNames[f] + " field into " +

@@ -20,7 +20,7 @@ std::string trimmed(const std::string& name) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
-int field_column(size_t field) { return 3 + static_cast<int>(field) * lorvex::kNameWidth; }
+int field_column(size_t field) { return 3 + static_cast<int>(field) * lorvex::kNameFieldWidth; }
 
 bool is_word(const std::string& field) { return field[0] == '('; }
 

@@ -2,7 +2,7 @@
 
 #include "paren_words.h"
 #include "text_file.h"
-#include "word_list.h"
+#include "written_words.h"
 
 namespace lint {
 namespace {
@@ -18,7 +18,7 @@ struct ListedWord {
 // columns 2 to 89, so the n-th word of a line belongs to the n-th such "(".
 std::vector<ListedWord> expected_words(const std::vector<std::string>& lines) {
   std::vector<ListedWord> listed;
-  fennick::WordList list;
+  fennick::WrittenWords list;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& text = lines[i];
     if (!text.empty() && text[0] == '0') continue;

@@ -6,7 +6,7 @@
 
 #include "paren_words.h"
 #include "text_lines.h"
-#include "word_list.h"
+#include "written_words.h"
 
 namespace fennick {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr char kSkipMark = '0';
 
 void write_words(const std::vector<std::string>& lines, std::ostream& out) {
-  WordList list;
+  WrittenWords list;
   for (const std::string& line : lines) {
     if (!line.empty() && line[0] == kSkipMark) continue;
     for (const ParenWord& word : paren_words(line)) {

@@ -34,7 +34,7 @@ void accept(State& s, int n, bool by_max) {
   }
   s.max1 = s.localsum;
   s.trace.f(" %d ", n);
-  s.trace.write(s.name_of(n), kNameWidth - 1);
+  s.trace.write(s.name_of(n), kNameEntryWidth - 1);
   s.trace.write(" \n", 2);
   if (by_max) s.max2 = s.lastuse[n];
   s.trace.f("max2=%d \n", s.max2);

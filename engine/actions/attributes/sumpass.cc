@@ -15,12 +15,17 @@ constexpr int kScoredNodes = 20000;     // nodes 0..19999 are cleared before a p
 constexpr int32_t kHeavyRel = 422;      // a hit through this relation weighs one more
 constexpr int32_t kExcludedRel = 1500;  // a node with such a line can never match exactly
 
-// Relations that do not count as attribute lines of their source.
+// Relations that do not count as attribute lines of their source: the control relations
+// of the built-in nodes, and relations of the reference engram that link rather than
+// describe. Ascending, for the binary search.
 bool uncounted(int32_t r) {
-  static constexpr int32_t kRels[] = {218,  229,  384,  428,  544,  564,  567,  569,  570,
-                                      589,  687,  1614, 1620, 1626, 1627, 1628, 1629, 1630,
-                                      1631, 1632, 1634, 1635, 1636, 1637, 1638, 1639, 1641,
-                                      1642, 1643, 1644, 1645, 1646, 1647, 1766};
+  // clang-format off
+  static constexpr int32_t kRels[] = {
+      node::kAlways, node::kRstpsrc, node::kCtlstart,
+      428,  544,  564,  567,  569,  570,  589,  687,  1614, 1620, 1626, 1627, 1628, 1629,
+      1630, 1631, 1632, 1634, 1635, 1636, 1637, 1638, 1639, 1641, 1642, 1643, 1644, 1645,
+      1646, 1647, 1766};
+  // clang-format on
   return std::binary_search(std::begin(kRels), std::end(kRels), r);
 }
 
@@ -59,20 +64,30 @@ void exact_match_filter(State& s) {
   const int top = std::min<int32_t>(s.max, kNodeCount);
   for (int n = 0; n < top; ++n) {
     s.total_atrs[n] = 0;
-    if (n == 18729) s.trace.f(" total_atrs[18729]=%d %d\n", s.total_atrs[18729], s.lineno);
+    // Probe lines for a fixed node of the reference engram: they stay so that traces
+    // compare line for line.
+    if (n == node::kProbeAtrs) {
+      s.trace.f(" total_atrs[18729]=%d %d\n", s.total_atrs[node::kProbeAtrs], s.lineno);
+    }
   }
   for (int j = 0; j <= s.last_line(); ++j) {
     if (uncounted(s.rel[j])) continue;
     const int32_t n = s.src[j];
     s.total_atrs.add(n, 1);
-    if (n == 18729) s.trace.f(" xyx total_atrs[18729]=%d\n", s.total_atrs[18729]);
+    if (n == node::kProbeAtrs) {
+      s.trace.f(" xyx total_atrs[18729]=%d\n", s.total_atrs[node::kProbeAtrs]);
+    }
     if (s.rel[j] == kExcludedRel) s.total_atrs.set(n, 1000);
   }
   for (int n = 0; n < top; ++n) {
     if (s.sum[n] < s.total_atrs[n]) s.sum[n] = 0;
+    // Deliberately the same test again, on the sum just zeroed: sumw is cleared only when
+    // sum fell short of a total above 0 (a sum of -10 against a total of 0 zeroes sum but
+    // keeps sumw). The reference runs depend on this second reading.
     if (s.sum[n] < s.total_atrs[n]) s.sumw[n] = 0;
   }
-  s.trace.f(" node xx 17882 sum=%d %d\n", s.sum[17882], s.total_atrs[17882]);
+  s.trace.f(" node xx 17882 sum=%d %d\n", s.sum[node::kProbeMatch],
+            s.total_atrs[node::kProbeMatch]);
 }
 
 }  // namespace
@@ -87,7 +102,10 @@ void sumpass(State& s) {
   s.sumreqflg = 0;
   for (int32_t k = 1; k <= s.atrpntr && k < kAttrSlots; ++k) {
     if (k == 2 && s.tempoact == 0) {
-      s.trace.f(" sum k=2 neg10 13568 %d\n", s.sum[13568]);
+      s.trace.f(" sum k=2 neg10 13568 %d\n", s.sum[node::kProbeNeg]);
+      // A node without the first attribute starts the second at -10. Node 19999 is left
+      // out of this marking (it is cleared above like the rest): the bound has always
+      // stopped one short.
       for (int n = 0; n < kScoredNodes - 1; ++n) {
         if (s.sum[n] == 0) s.sum[n] = -10;
         if (s.sumw[n] == 0) s.sumw[n] = -10;

@@ -127,7 +127,7 @@ void prelacc(State& s) {
 void ppush(State& s) {
   if (++s.stkpntr > kStackDepth) {
     s.console->say(" STACK OVFL\n");
-    s.trace.f(" STACK OVFL GT 10\n");
+    s.trace.f(" STACK OVFL GT 10\n");  // the text predates the depth of 20; traces keep it
     s.stkpntr = kStackDepth;
   }
   s.stack[static_cast<size_t>(s.stkpntr)] = s.pdst;

@@ -1,7 +1,6 @@
 // Word input: exthld reads the next word of visual row 1, looks it up in WORD.TXT and holds
 // its word node; with the visual interrupt switch on it recalls the next word of the phrase
 // instead.
-#include <cstring>
 #include <string>
 
 #include "engine/actions/actions.h"

@@ -42,11 +42,13 @@ void pntrlt(State& s) { pntrmove(s, 0, -1); }
 
 void print(State& s) {
   // Reading word after word from the start of WORD.TXT: past its end the last word read stays.
-  const int32_t k = s.hold - s.wordbase;
+  // The held node is word k (from 1). The chain runs print only for a hold above wordbase;
+  // a k below 1 reads no word here either, so the index stays in the list on its own.
+  const int64_t k = int64_t{s.hold} - s.wordbase;
   const auto& words = s.words.words();
-  if (!words.empty()) {
-    const size_t i = k <= s.words.size() ? static_cast<size_t>(k - 1) : words.size() - 1;
-    s.printword = words[i];
+  if (!words.empty() && k >= 1) {
+    const size_t n = words.size();
+    s.printword = words[static_cast<uint64_t>(k) <= n ? static_cast<size_t>(k - 1) : n - 1];
   }
   for (char c : s.printword) {
     if (s.ypntr < 1) s.ypntr = 1;
@@ -74,6 +76,9 @@ void readpl1(State& s) {
     s.trace.f(" reading past line 20 intrvec=readend");
   }
   if (s.ypntr1 > kShownRows) s.ypntr1 = kShownRows;
+  // With a typed line waiting ypntr1 does not advance, so before the first page row it is
+  // still 0: the page's row 0, which reading never fills, lands in row 1 (the trace below
+  // shows its NUL) until the typed line replaces it.
   copy_row1(s, s.vis1[page_row(s.ypntr1)].data() + 1);
   if (s.ypntr == kShownRows) copy_row1(s, s.vis[kShownRows].data() + 1);
   s.trace.f(" readpl1 ypntr1=%d %c\n", s.ypntr, s.vis[1][1]);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/actions.h"
 #include "tests/engine/fixture.h"
 #include "tests/engine/learning/helpers.h"
 
@@ -143,6 +144,21 @@ TEST_F(Print, OnlyAWordNodeIsPrinted) {
     EXPECT_EQ(row_text(s.vis, 10), std::string(40, ' '));
     EXPECT_EQ(s.xpntr, 1);
     EXPECT_EQ(f.trace(), "");
+  }
+}
+
+// The action bounds its own index: reached without the chain's guard, a hold that is no
+// word reads no word and prints the one already in the buffer.
+TEST_F(Print, CalledWithoutTheChainsGuardANonWordReadsNoWord) {
+  print(19502);
+  for (int32_t hold : {19500, 401, -2147483647 - 1}) {
+    SCOPED_TRACE(hold);
+    blank_field(s);
+    s.xpntr = 1;
+    s.ypntr = 10;
+    s.hold = hold;
+    tarnix::print(s);
+    EXPECT_EQ(row_text(s.vis, 10).substr(0, 6), "hello ");
   }
 }
 

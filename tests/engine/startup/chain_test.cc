@@ -1,10 +1,14 @@
 // Rules of the action chain as a whole: which steps serve node 228, which serve a number
 // without behaviour, and the order in which one node's steps take effect.
+#include "engine/cycle/chain.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/store/nodes.h"
 #include "tests/engine/startup/startup_support.h"
 
 namespace engine_test {
@@ -146,6 +150,50 @@ TEST(Chain, StepsOfExecRunInChainOrder) {
   EXPECT_EQ(0, s.intrsav);
   EXPECT_EQ((std::vector<int32_t>{21, 22, 23, 24, 25, 26}),
             (std::vector<int32_t>{s.dsrc, s.curdrel, s.curddst, s.ds, s.tmprel, s.tmpdst}));
+}
+
+// ---- the table itself -------------------------------------------------------------------
+
+// The steps whose guard serves idea n (the steps serving every idea included).
+std::vector<int> steps_serving(int32_t n, bool named_only) {
+  size_t count = 0;
+  const tarnix::ChainStep* steps = tarnix::chain_steps(count);
+  std::vector<int> out;
+  for (size_t i = 0; i < count; ++i) {
+    const tarnix::Guard& g = steps[i].guard;
+    if (named_only ? g.names(n) : g.serves(n)) out.push_back(steps[i].num);
+  }
+  return out;
+}
+
+TEST(ChainTable, Node228IsServedBySteps1To11AndTheTailOnly) {
+  EXPECT_EQ((std::vector<int>{3, 6, 11, 142, 143, 147, 148}),
+            steps_serving(tarnix::node::kEndList, false));
+  // Any other idea reaches the steps in between that serve every idea.
+  const std::vector<int> other = steps_serving(253, false);
+  for (int step : {51, 55, 82, 86, 90, 105, 106, 119, 125, 129}) {
+    EXPECT_NE(std::find(other.begin(), other.end(), step), other.end()) << step;
+  }
+}
+
+// The nodes served by several steps, in the order their steps run.
+TEST(ChainTable, NodesServedBySeveralStepsRunThemInOrder) {
+  struct Case {
+    int32_t node;
+    std::vector<int> steps;
+  };
+  const Case cases[] = {
+      {tarnix::node::kExec, {34, 61, 105, 109, 110}},
+      {tarnix::node::kEntmpo, {54, 103, 123, 124, 128}},
+      {tarnix::node::kSelmax, {73, 81, 82, 83}},
+      {tarnix::node::kExthld, {12, 105, 108, 115}},
+      {tarnix::node::kSetds, {19, 21, 25, 59}},
+      {tarnix::node::kDatlrnatr, {75, 76, 118}},
+      {tarnix::node::kPrelacc, {56, 146}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.steps, steps_serving(c.node, true)) << c.node;
+  }
 }
 
 }  // namespace

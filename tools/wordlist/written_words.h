@@ -9,7 +9,7 @@ namespace fennick {
 
 // The words written to WORD.TXT so far, kept in memory so that each lookup is one probe
 // instead of a pass over the file.
-class WordList {
+class WrittenWords {
  public:
   // True when no stored word matches `word`, which then has to be appended to the list.
   // A stored word matches when it is exactly the text after "(" and ")" follows it, so a
