@@ -1,7 +1,7 @@
 // The fixtures themselves: a state starts as a run would, and a folder of defaults runs.
-#include <gtest/gtest.h>
-
 #include "tests/engine/fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace engine_test {
 namespace {
