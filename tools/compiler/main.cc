@@ -1,5 +1,5 @@
 #include <iostream>
 
-#include "compiler.h"
+#include "tools/compiler/compiler.h"
 
 int main() { return lorvex::run(".", std::cout); }

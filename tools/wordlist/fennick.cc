@@ -1,12 +1,12 @@
-#include "fennick.h"
+#include "tools/wordlist/fennick.h"
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "paren_words.h"
-#include "text_lines.h"
-#include "word_list.h"
+#include "tools/wordlist/paren_words.h"
+#include "tools/wordlist/text_lines.h"
+#include "tools/wordlist/word_list.h"
 
 namespace fennick {
 namespace {

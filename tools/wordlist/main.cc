@@ -1,6 +1,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "fennick.h"
+#include "tools/wordlist/fennick.h"
 
 int main() { return fennick::run(".", std::cout); }

@@ -1,4 +1,4 @@
-#include "word_list.h"
+#include "tools/wordlist/word_list.h"
 
 namespace fennick {
 
