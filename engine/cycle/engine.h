@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "engine/cycle/run_options.h"
 #include "engine/store/console.h"
 
 namespace tarnix {
 
-// Runs the engine in `dir` (start-up, cycles until a typed '$', final dumps). Returns the
-// exit status: 0, or 1 when an output file could not be written.
-int run_engine(const std::string& dir, Console& console);
+// Runs the engine in `dir` (start-up, or the saved state of options.resume; cycles until a
+// typed '$'; final dumps; the checkpoints the options ask for). Returns the exit status: 0, or
+// 1 when an output file could not be written or a saved state was refused.
+int run_engine(const std::string& dir, Console& console, const RunOptions& options = {});
 
 }  // namespace tarnix

@@ -1,0 +1,30 @@
+#include "engine/cycle/run_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace tarnix {
+
+void add_run_options(CLI::App& app, RunOptions& options) {
+  app.get_formatter()->column_width(34);
+  app.add_option("--checkpoint", options.checkpoint,
+                 "Save the run's whole state to FILE when the run ends")
+      ->option_text("FILE");
+  app.add_option("--every", options.every,
+                 "Also save after every cycle whose number is a multiple of N")
+      ->option_text("N")
+      ->check(CLI::PositiveNumber)
+      ->needs("--checkpoint");
+  app.add_option("--resume", options.resume,
+                 "Continue the run saved in FILE instead of starting up")
+      ->option_text("FILE");
+  app.add_flag("--new-trace", options.new_trace,
+               "Start a new TRACE.TXT instead of continuing the saved run's")
+      ->needs("--resume");
+  app.add_option("--record", options.record,
+                 "Write one JSON line per cycle to FILE (what ran, lineno, learned nodes in use, "
+                 "pl, fatigue, typed lines, learning, forgetting, printing), then the run's "
+                 "totals")
+      ->option_text("FILE");
+}
+
+}  // namespace tarnix
