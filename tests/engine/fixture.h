@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "engine/store/console.h"
+#include "engine/store/nodes.h"
 #include "engine/store/state.h"
 #include "tests/support/support.h"
 #include "tools/replay/script.h"
 
 namespace engine_test {
+
+// The built-in nodes by name: node::kDatfind and so on.
+namespace node = tarnix::node;
 
 using tarnix::Line;
 using tarnix::State;

@@ -48,7 +48,7 @@ TEST(Chain, Node228RunsOnlyTheSequencerAndTheTail) {
   dirty(f);
   tarnix::State& s = f.s();
   s.rndcnt = 599;
-  f.idea(228);
+  f.idea(node::kEndlist);
   // Step 6 and the tail (142-148) ran ...
   EXPECT_EQ(0, s.locfind);
   EXPECT_EQ(0, s.goalhit);
@@ -123,7 +123,7 @@ TEST(Chain, StepsOfExecRunInChainOrder) {
   s.savds = 24;
   s.savtrel = 25;
   s.savtdst = 26;
-  f.idea(266);
+  f.idea(node::kExec);
   // 34 makes 450 the program state; the dump (51) sees it but not yet the push (61); the
   // gate (105) opens a control sequence (106, 109) that traces the old lastexec; the restore
   // (110) comes last.

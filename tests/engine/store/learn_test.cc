@@ -472,7 +472,7 @@ TEST(Learn, FindsItsPairUpToTheLastLineOfTheTable) {
   tarnix::learn(s);
   EXPECT_EQ(s.lineno, 30000);
   EXPECT_EQ(s.line(27999), (Line{1, A, R, X, 0}));
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{207}));
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kDlmatch}));
 }
 
 TEST(Learn, ThroughTheDataLearningNodes) {
@@ -481,25 +481,25 @@ TEST(Learn, ThroughTheDataLearningNodes) {
   f.set_lines({{1, A, R, Y, 0}});
   tarnix::State& s = f.s();
   s.hold = A;
-  f.idea(210);
+  f.idea(node::kSetdsrc);
   s.hold = R;
-  f.idea(211);
+  f.idea(node::kSetdrel);
   s.hold = X;
-  f.idea(212);
-  f.idea(310);
+  f.idea(node::kSetddst);
+  f.idea(node::kDatlrn);
   EXPECT_EQ(live_lines(s), (std::vector<Line>{{1, A, R, Y, 0}, {1, A, R, X, 0}}));
   s.hold = Z;
-  f.idea(212);
-  f.idea(245);
+  f.idea(node::kSetddst);
+  f.idea(node::kDatlrnatr);
   EXPECT_EQ(live_lines(s), (std::vector<Line>{{1, A, R, Y, 0}, {1, A, R, Z, 0}}));
   // The temporary triple, once loaded last, is the one learned.
   s.hold = B;
-  f.idea(251);
+  f.idea(node::kSetds);
   s.hold = S;
-  f.idea(252);
+  f.idea(node::kSettrel);
   s.hold = X;
-  f.idea(254);
-  f.idea(310);
+  f.idea(node::kSettdst);
+  f.idea(node::kDatlrn);
   EXPECT_EQ(s.line(2), (Line{1, B, S, X, 0}));
 }
 

@@ -80,10 +80,10 @@ TEST(AttributeFlags, EachFlagActionSetsItsOwnFlagOnly) {
 
 TEST(AttributeFlags, SetsubrTracesOnlyUnderVerySimpleOutput) {
   StateFixture f;
-  f.idea(202);
+  f.idea(node::kSetsubr);
   EXPECT_EQ(f.trace(), "");
   f.s().vsimpout = 1;
-  f.idea(202);
+  f.idea(node::kSetsubr);
   EXPECT_EQ(f.trace(), " set subr\n");
   EXPECT_EQ(f.s().subrflg, 1);
 }
@@ -137,7 +137,7 @@ TEST(CurrentAttributes, EveryEntryOfTheRelationIsOverwritten) {
 
 TEST(CurrentAttributes, SetcurOneSendsThePairsToTheSecondList) {
   CurrentLists f;
-  f.idea(304);
+  f.idea(node::kSetcur1);
   f.note(40, 41);
   f.note(40, 42);
   EXPECT_EQ(f.trace(), " new sumatr atrpntr_cur1 1 40 41\n overwrite atr_cur1 40 42\n");
@@ -155,7 +155,7 @@ TEST(CurrentAttributes, NothingIsNotedOutsideTheCurrentSentenceOrAfterATemporary
     f.s().dsrc = c.dsrc;
     f.s().dflg = c.dflg;
     f.note(40, 41);
-    f.idea(304);
+    f.idea(node::kSetcur1);
     f.note(40, 41);
     EXPECT_EQ(f.trace(), "");
     EXPECT_EQ(f.s().atrpntr_cur, 0);
@@ -351,7 +351,7 @@ TEST(Clrsum, ClearsWhatTheModeOfTheLastAttributeSetOwns) {
     f.s().atrw[50] = 9;
     f.s().atrw[51] = 9;
     f.trace();
-    f.idea(215);
+    f.idea(node::kClrsum);
     EXPECT_EQ(f.trace(), mode == 1 ? " here at clrsum atrpntr\n" : "") << mode;
     EXPECT_EQ(f.s().atrpntr, mode == 1 ? 0 : 2) << mode;
     EXPECT_EQ(f.s().sumatrcnt, mode == 1 ? 0 : 2) << mode;

@@ -40,7 +40,7 @@ class Learning : public StateFixture {
 TEST(AttributeLearning, AfterAClearTheAttributesBecomeLinesOfANewNode) {
   Learning f;
   f.enter(90, 91);
-  f.idea(215);  // clrsum in temporary mode: a new node for the next lrnatrs
+  f.idea(node::kClrsum);  // clrsum in temporary mode: a new node for the next lrnatrs
   EXPECT_EQ(f.s().lrnnewflg, 1);
   f.enter(40, 41);
   f.enter(40, 42);
@@ -56,7 +56,7 @@ TEST(AttributeLearning, AfterAClearTheAttributesBecomeLinesOfANewNode) {
   EXPECT_EQ(f.s().sum[n], 0);
   // In entry order; a second destination of one relation is a further line.
   EXPECT_EQ(lines_of(f.s()), (Lines{"1 500 40 41 0", "1 500 40 42 0", "1 500 50 51 0"}));
-  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{207});
+  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kDlmatch});
   EXPECT_EQ(f.s().atrpntr, 0);
   EXPECT_EQ(f.s().lrnnewflg, 0);
   EXPECT_EQ(f.s().atrpntr_tmp, 4);  // the temporary list keeps its entries
@@ -73,7 +73,7 @@ TEST(AttributeLearning, AfterAClearTheAttributesBecomeLinesOfANewNode) {
 TEST(AttributeLearning, AnEmptyListStillTakesThePendingNewNode) {
   Learning f;
   f.enter(90, 91);
-  f.idea(215);
+  f.idea(node::kClrsum);
   f.trace();
   f.idea(kLrnatrs);
   EXPECT_EQ(f.trace(), " getanode\n lrnatrs atrpntr=0\n");
@@ -90,7 +90,7 @@ TEST(AttributeLearning, WithoutAClearTheLinesGoToTheNodeTheSelectionTook) {
   f.s().lastuse[31] = 5;
   f.enter(40, 41);
   f.enter(45, 46);
-  f.idea(217);
+  f.idea(node::kSelmax);
   ASSERT_EQ(f.s().ds, 30);
   f.enter(50, 51);
   f.trace();
@@ -112,12 +112,12 @@ TEST(AttributeLearning, CurrentModeLearnsTheFirstCurrentListFromTheCurrentSource
   for (auto [rel, dst] : std::vector<std::pair<int32_t, int32_t>>{{40, 41}, {50, 51}}) {
     f.s().curdrel = rel;
     f.s().curddst = dst;
-    f.idea(245);
+    f.idea(node::kDatlrnatr);
   }
-  f.idea(304);
+  f.idea(node::kSetcur1);
   f.s().curdrel = 60;
   f.s().curddst = 61;
-  f.idea(245);
+  f.idea(node::kDatlrnatr);
   f.s().sumatrdflg = 0;
   f.s().lrnnewflg = 1;
   f.s().cursum[500] = 9;

@@ -84,8 +84,8 @@ TEST(Selection, SelmaxBreaksTiesByRecencyThenByNodeNumber) {
     f.s().sumatrcnt = 3;
     EXPECT_EQ(f.select(), c.winner) << c.what;
     EXPECT_EQ(f.s().ds, c.winner) << c.what;
-    EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{204}) << c.what;
-    EXPECT_EQ(f.s().statflg, 204) << c.what;
+    EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kYes}) << c.what;
+    EXPECT_EQ(f.s().statflg, node::kYes) << c.what;
   }
 }
 
@@ -103,12 +103,12 @@ TEST(Selection, TheThresholdIsTheAttributeCountAndDropsByOneAfterAFailure) {
   f.s().sumatrcnt = 3;
   EXPECT_EQ(f.select(), 0);
   EXPECT_EQ(f.s().sumatrcnt, 2);
-  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{205});
-  EXPECT_EQ(f.s().statflg, 205);
+  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kNo});
+  EXPECT_EQ(f.s().statflg, node::kNo);
   EXPECT_EQ(f.s().nxthold, 0);  // unchanged
   EXPECT_EQ(f.select(), 30);
   EXPECT_EQ(f.s().sumatrcnt, 2);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{205, 204}));
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kNo, node::kYes}));
 }
 
 TEST(Selection, TheCurrentDataSourceIsNeverTaken) {
@@ -216,7 +216,7 @@ TEST(Selection, InsideAnInterruptRoutineTheWinnerIsNeitherRecalledNorDecremented
   const std::string t = f.trace();
   EXPECT_NE(t.find(" locfind1 srvc 1 1 \n"), std::string::npos);
   EXPECT_EQ(t.find("decrement"), std::string::npos);
-  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{204});
+  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kYes});
 }
 
 TEST(Selection, TracesEveryPassAndEveryAcceptedNode) {
@@ -308,7 +308,7 @@ TEST(Selection, TheSubroutinePenaltyWeakensRecentNodesAndDropsTheRecencyBound) {
     f.node(40, 3, 19000);
     if (c.score50 > 0) f.node(50, c.score50, 100);
     f.s().sumatrcnt = c.threshold;
-    f.idea(202);
+    f.idea(node::kSetsubr);
     f.trace();
     EXPECT_EQ(f.select(), c.winner) << c.what;
     EXPECT_EQ(f.s().subrflg, 0) << c.what;
@@ -325,7 +325,7 @@ TEST(Selection, ThePenaltySparesANodeUsedExactlyFiveThousandCyclesBack) {
   f.node(30, 2, 15000);
   f.node(40, 2, 15001);
   f.s().sumatrcnt = 2;
-  f.idea(202);
+  f.idea(node::kSetsubr);
   EXPECT_EQ(f.select(), 30);
   EXPECT_EQ(f.s().sum[40], 1);
 }
@@ -336,7 +336,7 @@ TEST(Selection, InCurrentModeThePenaltyFallsOnTheCurrentSums) {
   f.node(30, 0, 19900);
   f.s().cursum[30] = 2;
   f.s().sumatrcnt = 2;
-  f.idea(202);
+  f.idea(node::kSetsubr);
   EXPECT_EQ(f.select(), 0);
   EXPECT_EQ(f.s().cursum[30], 1);
   EXPECT_EQ(f.s().sum[30], 0);
@@ -394,7 +394,7 @@ TEST(Selection, SelrndWithNothingAcceptedChoosesOneAndFails) {
   EXPECT_EQ(f.s().itemnum1, 1);
   EXPECT_NE(f.trace().find(" cycrnd=99 count=0 itemnum1= 1\n"), std::string::npos);
   EXPECT_EQ(f.s().sumatrcnt, 0);
-  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{205});
+  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kNo});
 }
 
 // The first pass compares with the itemnum1 of the previous selrnd and may already set
@@ -416,7 +416,7 @@ TEST(Selection, SelrndsFirstPassUsesThePreviousItemnum) {
   g.s().sumatrcnt = 1;
   g.s().itemnum1 = 1;
   g.s().cycrnd = 10;
-  g.idea(202);
+  g.idea(node::kSetsubr);
   EXPECT_EQ(g.select(kSelrnd), 20);
   EXPECT_EQ(g.s().sum[10], 0);  // 2, then 1 after the first pass, 0 after the second
   // A node taken in the first pass and rejected in the second stays in nxthold and ds,
@@ -427,12 +427,12 @@ TEST(Selection, SelrndsFirstPassUsesThePreviousItemnum) {
   h.s().sumatrcnt = 1;
   h.s().itemnum1 = 1;
   h.s().cycrnd = 10;
-  h.idea(202);
+  h.idea(node::kSetsubr);
   h.idea(kSelrnd);
   EXPECT_EQ(h.s().locfind, 0);   // the second pass found nothing
   EXPECT_EQ(h.s().nxthold, 10);  // yet the first pass had set it
   EXPECT_EQ(h.s().ds, 10);
-  EXPECT_EQ(h.next_ideas(), std::vector<int32_t>{205});
+  EXPECT_EQ(h.next_ideas(), std::vector<int32_t>{node::kNo});
 }
 
 TEST(Selection, SelageTellsWhetherTheLastAcceptedNodeWasOld) {
@@ -449,7 +449,7 @@ TEST(Selection, SelageTellsWhetherTheLastAcceptedNodeWasOld) {
     f.s().statflg = 0;
     f.idea(kSelage);
     EXPECT_EQ(f.s().statflg, c.result) << c.used;
-    EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{204}) << "selage appends nothing";
+    EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kYes}) << "selage appends nothing";
   }
 }
 
@@ -462,7 +462,7 @@ TEST(Selection, SelageDescribesTheLastNodeAcceptedNotTheOneTaken) {
   f.select(kSelrnd);
   EXPECT_EQ(f.s().nxthold, 10);
   f.idea(kSelage);
-  EXPECT_EQ(f.s().statflg, 205);
+  EXPECT_EQ(f.s().statflg, node::kNo);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST(SumPass, ABlockedNodeRegainsAPositiveScoreOnlyFromItsThirdHit) {
     Scores f;
     f.set_lines(carrying({{10, {71, 72, 73}}}));
     f.s().nxthold = 10;
-    f.idea(208);  // blocksum
+    f.idea(node::kBlocksum);
     for (int k = 0; k < c.attributes; ++k) f.enter(kRel, 71 + k);
     f.pass();
     EXPECT_EQ(f.sum(10), c.sum) << c.attributes << " attributes";
@@ -233,9 +233,9 @@ TEST(SumPass, CurrentModeCountsTheCurrentPairOncePerEntry) {
   f.s().tmprel = 90;
   f.s().tmpdst = 91;
   f.s().atrdflg = 0;
-  f.idea(216);
+  f.idea(node::kSumatr);
   f.s().tmpdst = 92;
-  f.idea(216);
+  f.idea(node::kSumatr);
   f.s().curdrel = kRel;
   f.s().curddst = 71;
   f.s().vsimpout = 1;
@@ -367,14 +367,14 @@ TEST(SumPass, RunsForSelmaxOnlyWhileTheAttributeListHasChanged) {
   f.s().intract = 1;  // the selection then leaves the scores alone
   f.enter(kRel, 71);
   f.trace();
-  f.idea(217);
+  f.idea(node::kSelmax);
   EXPECT_EQ(f.trace().rfind(" sumatrcnt selmax 1\n", 0), 0u);
   EXPECT_EQ(f.sum(10), 1);
   f.s().sum[10] = 5;
-  f.idea(217);
+  f.idea(node::kSelmax);
   EXPECT_EQ(f.trace().find("sumatrcnt selmax"), std::string::npos);
   EXPECT_EQ(f.sum(10), 5);
-  f.idea(244);  // selrnd never runs the pass
+  f.idea(node::kSelrnd);  // selrnd never runs the pass
   EXPECT_EQ(f.trace().find("sumatrcnt selmax"), std::string::npos);
 }
 

@@ -34,7 +34,7 @@ TEST_P(FetchCase, TakesTheLinesOfTheStateAndQueuesTheirResults) {
   f.s().hold = c.hold;
   f.s().statflg = c.statflg;
   f.s().nxthold = kNxthold;
-  f.idea(291);
+  f.idea(node::kPrelacc);
   EXPECT_EQ(f.next_ideas(), c.ideas);
   EXPECT_EQ(f.s().psrc, c.psrc);
   EXPECT_EQ(f.s().pdst, c.pdst);
@@ -119,7 +119,7 @@ TEST_P(FetchUseCount, EachTakenLineCountsAUseOfTheStateCappedAt1001) {
   f.s().psrc = kState;
   f.s().cyccnt = 77;
   f.s().usecnt.set(kState, GetParam().before);
-  f.idea(291);
+  f.idea(node::kPrelacc);
   EXPECT_EQ(f.s().usecnt.get(kState), GetParam().after);
   EXPECT_EQ(f.s().lastuse.get(kState), 77);
 }
@@ -137,7 +137,7 @@ TEST(Prelacc, CountsOneUsePerTakenLine) {
   f.set_lines({{2, 401, 218, 402, 210}, {2, 401, 218, 403, 450}, {2, 401, 218, 404, 400}});
   f.s().psrc = kState;
   f.s().usecnt.set(kState, 999);
-  f.idea(291);
+  f.idea(node::kPrelacc);
   EXPECT_EQ(f.s().usecnt.get(kState), 1001);
 }
 
@@ -145,7 +145,7 @@ TEST(Prelacc, AFetchThatFindsNothingLeavesTheStatesCounters) {
   StateFixture f;
   f.s().psrc = kState;
   f.s().cyccnt = 50;
-  f.idea(291);
+  f.idea(node::kPrelacc);
   EXPECT_EQ(f.s().usecnt.get(kState), 1);
   EXPECT_EQ(f.s().lastuse.get(kState), -12000);
 }
@@ -156,7 +156,7 @@ TEST(Prelacc, TracesTheMoveAfterTheRegisterDumpInFullOutput) {
   f.s().psrc = kState;
   f.s().hold = 600;
   f.s().fullout = 1;
-  f.idea(291);
+  f.idea(node::kPrelacc);
   EXPECT_EQ(f.trace(),
             " ds,r,d=1 1 1 nxthold=0\n"
             " tds,r,d=0 0 0\n"
@@ -170,7 +170,7 @@ TEST(Prelacc, ACallAloneIsNoMoveAndTracesNothing) {
   f.set_lines({{2, 401, 218, 402, 450}});
   f.s().psrc = kState;
   f.s().fullout = 1;
-  f.idea(291);
+  f.idea(node::kPrelacc);
   const std::string t = f.trace();
   EXPECT_EQ(t.find("PSTATE MOVE"), std::string::npos) << t;
 }
@@ -178,10 +178,10 @@ TEST(Prelacc, ACallAloneIsNoMoveAndTracesNothing) {
 TEST(Prelacc, ClearsTheInterruptMarkThatHoldsBackCalls) {
   StateFixture f;
   f.s().newintr = 1;
-  f.idea(291);
+  f.idea(node::kPrelacc);
   EXPECT_EQ(f.s().newintr, 0);
   f.s().newintr = 1;
-  f.idea(293);
+  f.idea(node::kPpush);
   EXPECT_EQ(f.s().newintr, 1) << "only the fetch clears it";
 }
 
@@ -192,8 +192,8 @@ TEST(Prelacc, FollowsTheFirstLinesFromNodeOneAfterAnInterrupt) {
   f.set_lines({{2, 1, 248, 410, 255}, {2, 1, 264, 420, 256}, {2, 1, 286, 430, 257}});
   f.s().psrc = 1;
   f.s().hold = 264;
-  f.idea(291);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{267, 256}));
+  f.idea(node::kPrelacc);
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kPnext, node::kGetdrel}));
   EXPECT_EQ(f.s().psrc, 420);
 }
 
@@ -201,11 +201,12 @@ TEST(Prelacc, AStateOutsideTheNodeTableIsFetchedWithoutCountingAUse) {
   StateFixture f;
   f.set_lines({{2, 28000, 218, 402, 210}, {2, -3, 218, 402, 211}});
   f.s().psrc = 28000;
-  f.idea(291);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{267, 210}));
+  f.idea(node::kPrelacc);
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kPnext, node::kSetdsrc}));
   f.s().psrc = -3;
-  f.idea(291);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{267, 210, 267, 211}));
+  f.idea(node::kPrelacc);
+  EXPECT_EQ(f.next_ideas(),
+            (std::vector<int32_t>{node::kPnext, node::kSetdsrc, node::kPnext, node::kSetdrel}));
   EXPECT_EQ(f.s().usecnt.get(28000), 0);
 }
 
@@ -214,8 +215,8 @@ TEST(Prelacc, ScansNoFurtherThanTheLastLineOfTheTable) {
   f.s().set_line(27999, {2, 401, 218, 402, 210});
   f.s().lineno = 40000;  // lineno itself may run past the table
   f.s().psrc = kState;
-  f.idea(291);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{267, 210}));
+  f.idea(node::kPrelacc);
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kPnext, node::kSetdsrc}));
 }
 
 }  // namespace

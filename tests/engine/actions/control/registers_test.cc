@@ -106,7 +106,7 @@ TEST(Registers, CopydsCopiesTheCurrentSource) {
   f.s().dsrc = 612;
   f.s().ds = 5;
   f.s().hold = kHeld;
-  f.idea(263);
+  f.idea(node::kCopyds);
   EXPECT_EQ(f.s().ds, 612);
 }
 
@@ -116,7 +116,7 @@ TEST(Registers, ClrtmpClearsRelationAndDestinationButNotTheSource) {
   f.s().tmprel = 613;
   f.s().tmpdst = 614;
   f.s().dflg = 1;
-  f.idea(259);
+  f.idea(node::kClrtmp);
   EXPECT_EQ(f.s().ds, 612);
   EXPECT_EQ(f.s().tmprel, 0);
   EXPECT_EQ(f.s().tmpdst, 0);
@@ -126,7 +126,7 @@ TEST(Registers, ClrtmpClearsRelationAndDestinationButNotTheSource) {
 TEST(Registers, SetplsrcAlsoKeepsTheNextPlread) {
   StateFixture f;
   f.s().hold = kHeld;
-  f.idea(287);
+  f.idea(node::kSetplsrc);
   EXPECT_EQ(f.s().plsrcset, 1);
 }
 
@@ -134,13 +134,13 @@ TEST(Registers, SetpldstStampsTheLastExec) {
   StateFixture f;
   f.s().cyccnt = 345;
   f.s().hold = kHeld;
-  f.idea(289);
+  f.idea(node::kSetpldst);
   EXPECT_EQ(f.s().lastexec, 345);
 }
 
 TEST(Registers, SetplkeepSetsItsFlag) {
   StateFixture f;
-  f.idea(224);
+  f.idea(node::kSetplkeep);
   EXPECT_EQ(f.s().plkeep, 1);
 }
 
@@ -149,10 +149,10 @@ TEST(Registers, AGetSeesTheRegisterAsItIsWhenItsStepRuns) {
   StateFixture f;
   f.s().dsrc = 612;
   f.s().hold = kHeld;
-  f.idea(255);
-  f.idea(210);
+  f.idea(node::kGetdsrc);
+  f.idea(node::kSetdsrc);
   EXPECT_EQ(f.s().nxthold, 612);
-  f.idea(255);
+  f.idea(node::kGetdsrc);
   EXPECT_EQ(f.s().nxthold, kHeld);
 }
 
@@ -161,7 +161,7 @@ TEST(Registers, ClrsumSetsTheFirstFiftyOneWeightsToOne) {
     StateFixture f;
     f.s().sumatrdflg = mode;
     for (auto& w : f.s().atrw) w = 7;
-    f.idea(215);
+    f.idea(node::kClrsum);
     for (int k = 0; k <= 50; ++k) EXPECT_EQ(f.s().atrw[static_cast<size_t>(k)], 1) << k;
     for (int k = 51; k <= 59; ++k) EXPECT_EQ(f.s().atrw[static_cast<size_t>(k)], 7) << k;
   }
@@ -171,13 +171,13 @@ TEST(Registers, GrablactEmptiesTheCurrentListItsFlagChooses) {
   StateFixture f;
   f.s().atrpntr_cur = 4;
   f.s().atrpntr_cur1 = 5;
-  f.idea(225);
+  f.idea(node::kGrablact);
   EXPECT_EQ(f.s().atrpntr_cur, 0);
   EXPECT_EQ(f.s().atrpntr_cur1, 5);
   EXPECT_EQ(f.trace(), " grablact clear atrpntr_cur atrpntr_cur1\n");
   f.s().atrpntr_cur = 4;
   f.s().atrcur1flg = 1;
-  f.idea(225);
+  f.idea(node::kGrablact);
   EXPECT_EQ(f.s().atrpntr_cur, 4);
   EXPECT_EQ(f.s().atrpntr_cur1, 0);
   EXPECT_EQ(f.trace(), " grablact clear atrpntr_cur atrpntr_cur1\n");
@@ -186,14 +186,14 @@ TEST(Registers, GrablactEmptiesTheCurrentListItsFlagChooses) {
 TEST(Registers, CrdatEmptiesTheTemporaryListOnlyOutsideAWalk) {
   StateFixture f;
   f.s().atrpntr_tmp = 6;
-  f.idea(213);
+  f.idea(node::kCrdat);
   EXPECT_EQ(f.s().atrpntr_tmp, 0);
   EXPECT_EQ(f.trace().rfind(" clear of atrpntr_tmp\n getanode\n", 0), 0u);
 
   StateFixture g;
   g.s().atrpntr_tmp = 6;
   g.s().tempoflg = 1;
-  g.idea(213);
+  g.idea(node::kCrdat);
   EXPECT_EQ(g.s().atrpntr_tmp, 6);
   EXPECT_EQ(g.trace().find(" clear of atrpntr_tmp\n"), std::string::npos);
 }
@@ -203,11 +203,11 @@ TEST(Registers, TdstaccTracesTheTemporaryTriple) {
   f.s().ds = 601;
   f.s().tmprel = 602;
   f.s().tmpdst = 603;
-  f.idea(274);
+  f.idea(node::kTdstacc);
   EXPECT_EQ(f.trace().rfind(" here at tdstacc ds=601 drel=602 ddst=603\n", 0), 0u);
   // In full output it follows the register dump and precedes the search's own line.
   f.s().fullout = 1;
-  f.idea(274);
+  f.idea(node::kTdstacc);
   EXPECT_EQ(f.trace(),
             " ds,r,d=1 1 1 nxthold=0\n"
             " tds,r,d=601 602 603\n"
@@ -229,7 +229,7 @@ TEST(RegisterDump, ShowsTheRegistersAfterTheActionsStepsForIdeas200To299) {
   s.stack[1] = 34, s.stack[2] = 35, s.stkpntr = 2;
   s.plsrc = 41, s.plrel = 42, s.pldst = 43, s.plout = 44;
   s.hold = 45;
-  f.idea(299);  // setplout: the dump shows the new plout
+  f.idea(node::kSetplout);  // setplout: the dump shows the new plout
   EXPECT_EQ(f.trace(),
             " ds,r,d=11 12 13 nxthold=14\n"
             " tds,r,d=21 22 23\n"
@@ -319,7 +319,7 @@ TEST(Clears, SettrelTestsTheDestinationAsItIsNotTheRelation) {
   f.s().tmprel = 0;
   f.s().tmpdst = 0;
   f.s().hold = 600;
-  f.idea(252);
+  f.idea(node::kSettrel);
   EXPECT_TRUE(marks_kept(f.s()));
 }
 
@@ -333,7 +333,7 @@ TEST(Clears, ClrsumInSetModeClearsScoresAndRestartsTheAttributeList) {
   s.atrpntr = 9, s.sumatrcnt = 8, s.lrnnewflg = 0, s.atrpntr_tmp = 7;
   s.atrpntr_cur = 6, s.atrpntr_cur1 = 5;
   mark_all(s);
-  f.idea(215);
+  f.idea(node::kClrsum);
   for (int j : {0, 1, 500, kLastCleared}) {
     EXPECT_EQ(s.sum[j], 0) << j;
     EXPECT_EQ(s.sumw[j], 0) << j;
@@ -362,7 +362,7 @@ TEST(Clears, ClrsumInCurrentModeClearsTheCurrentScoresAndLists) {
   s.cursum.fill(5);
   s.atrpntr = 9, s.sumatrcnt = 8, s.atrpntr_tmp = 7;
   s.atrpntr_cur = 6, s.atrpntr_cur1 = 5;
-  f.idea(215);
+  f.idea(node::kClrsum);
   for (int j : {0, 1, 500, kLastCleared}) EXPECT_EQ(s.cursum[j], 0) << j;
   for (int j : {kLastCleared + 1, 27999}) EXPECT_EQ(s.cursum[j], 5) << j;
   EXPECT_EQ(s.sum[100], 3);

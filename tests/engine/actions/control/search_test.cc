@@ -112,7 +112,7 @@ TEST(Search, TemporarySearchesClearTheDestinationAccessFlag) {
   }
   StateFixture g;
   g.s().ddstaccflg = 1;
-  g.idea(209);
+  g.idea(node::kDatfind);
   EXPECT_EQ(g.s().ddstaccflg, 1);
 }
 
@@ -122,7 +122,7 @@ TEST(Search, ScansNoFurtherThanTheLastLineOfTheTable) {
   f.s().lineno = 40000;
   f.s().dsrc = 401;
   f.s().curdrel = 410;
-  f.idea(209);
+  f.idea(node::kDatfind);
   EXPECT_EQ(f.s().nxthold, 422);
 }
 
@@ -133,7 +133,7 @@ TEST(Search, TracesTheResultInFullOutput) {
   f.s().curdrel = 410;
   f.s().fullout = 1;
   f.s().idnum1 = 4;  // ideas already queued in this cycle
-  f.idea(209);
+  f.idea(node::kDatfind);
   const std::string t = f.trace();
   const std::string tail = " #  locfind  idnum1=6 locfind=1\n";
   ASSERT_GE(t.size(), tail.size());
@@ -151,25 +151,25 @@ TEST(Tdstnext, EnumeratesTheMatchingLinesInLineOrderThenAnswers205) {
   s.ds = 401;
   s.tmprel = 410;
   s.tmpdst = 0;
-  f.idea(272);
+  f.idea(node::kTdstnext);
   EXPECT_EQ(s.nxthold, 422);
   EXPECT_EQ(s.drelflg[3], 1);
   EXPECT_EQ(f.trace(), " tdstacc drel set = 3\n");
-  f.idea(272);
+  f.idea(node::kTdstnext);
   EXPECT_EQ(s.nxthold, 425);
   EXPECT_EQ(s.drelflg[7], 1);
   EXPECT_EQ(f.trace(), " tdstacc drel set = 7\n");
   s.nxthold = kNxthold;
-  f.idea(272);
+  f.idea(node::kTdstnext);
   EXPECT_EQ(s.nxthold, kNxthold);
   EXPECT_EQ(f.trace(), "");
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{422, 204, 425, 204, 205}));
-  EXPECT_EQ(s.statflg, 205);
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{422, node::kYes, 425, node::kYes, node::kNo}));
+  EXPECT_EQ(s.statflg, node::kNo);
 
   // A new temporary source restarts the enumeration at the lower line.
   s.hold = 401;
-  f.idea(251);
-  f.idea(272);
+  f.idea(node::kSetds);
+  f.idea(node::kTdstnext);
   EXPECT_EQ(s.nxthold, 422);
   EXPECT_EQ(f.trace(), " tdstacc drel set = 3\n");
 }
@@ -180,17 +180,17 @@ TEST(Tdstnext, MarkedLinesAreHiddenFromTheOtherSearches) {
   tarnix::State& s = f.s();
   s.ds = 401;
   s.tmprel = 410;
-  f.idea(272);  // marks line 3
+  f.idea(node::kTdstnext);  // marks line 3
   s.dsrc = 401;
   s.curdrel = 410;
-  f.idea(209);
+  f.idea(node::kDatfind);
   EXPECT_EQ(s.nxthold, 425) << "datfind passes the marked line 3";
   s.tmpdst = 422;
-  f.idea(274);
-  EXPECT_EQ(s.statflg, 205) << "tdstacc does not see the marked line either";
+  f.idea(node::kTdstacc);
+  EXPECT_EQ(s.statflg, node::kNo) << "tdstacc does not see the marked line either";
   s.curddst = 422;
   s.nxthold = kNxthold;
-  f.idea(273);
+  f.idea(node::kEntmpo);
   EXPECT_EQ(s.nxthold, kNxthold) << "nor does entmpo";
 }
 
@@ -199,8 +199,8 @@ TEST(Tdstnext, MarksOnlyForTheMarkedSearch) {
   f.set_lines(kFacts);
   f.s().dsrc = 401;
   f.s().curdrel = 410;
-  f.idea(209);
-  f.idea(209);
+  f.idea(node::kDatfind);
+  f.idea(node::kDatfind);
   EXPECT_EQ(f.s().nxthold, 422);
   for (int32_t m : f.s().drelflg) ASSERT_EQ(m, 0);
 }
@@ -234,7 +234,7 @@ TEST_P(LevelUpdate, LowersTheLevelForANodeNotUsedForOver5000Cycles) {
   s.pl = c.pl;
   s.pntrig = c.pntrig;
   s.execflg = 1;
-  f.idea(209);
+  f.idea(node::kDatfind);
   EXPECT_EQ(s.pl, c.pl_after);
   EXPECT_EQ(s.nxthold, c.nxthold_after);
   EXPECT_EQ(s.execflg, c.execflg_after);
@@ -268,7 +268,7 @@ TEST(LevelUpdate, TracesTheFoundNodeInVerySimpleOutput) {
   s.lastuse.set(kFound, 5);
   s.rcllev.set(kFound, 14);
   s.intract = 1;
-  f.idea(209);
+  f.idea(node::kDatfind);
   EXPECT_EQ(f.trace(), " newpnpl 430 14 5 9 1\n");
 }
 
@@ -279,7 +279,7 @@ TEST(LevelUpdate, Relation1771LeavesTheLastUse) {
   f.s().dsrc = 401;
   f.s().curdrel = 1771;
   f.s().lastuse.set(kFound, 5);
-  f.idea(209);
+  f.idea(node::kDatfind);
   EXPECT_EQ(f.s().nxthold, kFound);
   EXPECT_EQ(f.s().lastuse.get(kFound), 5);
 }
@@ -298,7 +298,7 @@ TEST(LevelUpdate, IsSkippedForTheStartRelationDuringAWalk) {
     f.s().curdrel = 410;
     f.s().tmprel = c.tmprel;
     f.s().tempoflg = c.tempoflg;
-    f.idea(209);
+    f.idea(node::kDatfind);
     EXPECT_EQ(f.s().nxthold, kFound);
     EXPECT_EQ(f.s().lastuse.get(kFound), c.updated ? kCycle : -12000);
     EXPECT_EQ(f.s().pl, c.updated ? 7 : 8);
@@ -311,12 +311,12 @@ TEST(LevelUpdate, AFoundNodeOutsideTheNodeTableChangesNoEntry) {
   f.s().cyccnt = kCycle;
   f.s().dsrc = 401;
   f.s().curdrel = 410;
-  f.idea(209);
+  f.idea(node::kDatfind);
   EXPECT_EQ(f.s().nxthold, 30000);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{30000, 204}));
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{30000, node::kYes}));
   EXPECT_EQ(f.s().pl, 7) << "a node without an entry reads last use 0";
   f.s().curdrel = 411;
-  f.idea(209);
+  f.idea(node::kDatfind);
   EXPECT_EQ(f.s().nxthold, -4);
 }
 
@@ -339,7 +339,7 @@ TEST(Plread, WalksALearnedControlChainOneLinePerRun) {
   s.plrel = 218;
   const int32_t want[][3] = {{1, 602, 250}, {2, 603, 260}, {4, 605, 888}};
   for (const auto& w : want) {
-    f.idea(231);
+    f.idea(node::kPlread);
     EXPECT_EQ(s.plline, w[0]);
     EXPECT_EQ(s.plsrc, w[1]);
     EXPECT_EQ(s.plout, w[2]);
@@ -347,7 +347,7 @@ TEST(Plread, WalksALearnedControlChainOneLinePerRun) {
   }
   // Past the end nothing changes.
   s.nxthold = kNxthold;
-  f.idea(231);
+  f.idea(node::kPlread);
   EXPECT_EQ(s.plline, 4);
   EXPECT_EQ(s.plsrc, 605);
   EXPECT_EQ(s.plout, 888);
@@ -360,7 +360,7 @@ TEST(Plread, ReadsDataLinesToo) {
   f.set_lines(kLearned);
   f.s().plsrc = 600;
   f.s().plrel = 218;
-  f.idea(231);
+  f.idea(node::kPlread);
   EXPECT_EQ(f.s().plline, 0);
   EXPECT_EQ(f.s().plsrc, 700);
   EXPECT_EQ(f.s().nxthold, 0);
@@ -371,13 +371,13 @@ TEST(Plread, AfterSetplsrcReadsTheFirstLineAgainThenAdvances) {
   f.set_lines(kLearned);
   tarnix::State& s = f.s();
   s.hold = 602;
-  f.idea(287);  // setplsrc: plsrc = 602, keep it once
-  f.idea(231);
+  f.idea(node::kSetplsrc);  // setplsrc: plsrc = 602, keep it once
+  f.idea(node::kPlread);
   EXPECT_EQ(s.plline, 2);
   EXPECT_EQ(s.plsrc, 602);
-  EXPECT_EQ(s.nxthold, 260);
+  EXPECT_EQ(s.nxthold, node::kSndset);
   EXPECT_EQ(s.plsrcset, 0);
-  f.idea(231);
+  f.idea(node::kPlread);
   EXPECT_EQ(s.plline, 2);
   EXPECT_EQ(s.plsrc, 603);
 }
@@ -390,7 +390,7 @@ TEST(Plread, FindingNothingStillUsesUpTheKeepFlag) {
   s.plrel = 211;  // no line has this relation
   s.plsrcset = 1;
   s.plline = 3;
-  f.idea(231);
+  f.idea(node::kPlread);
   EXPECT_EQ(s.plsrcset, 0);
   EXPECT_EQ(s.plline, 3);
   EXPECT_EQ(s.plsrc, 601);
@@ -402,10 +402,10 @@ TEST(Plwrite, RewritesTypeAndOutputOfTheLineReadLast) {
   tarnix::State& s = f.s();
   s.plsrc = 601;
   s.plrel = 218;
-  f.idea(231);  // line 1
+  f.idea(node::kPlread);  // line 1
   s.hold = 777;
-  f.idea(265);  // ctlcnst: plout = 777, tl = 4
-  f.idea(232);
+  f.idea(node::kCtlcnst);  // ctlcnst: plout = 777, tl = 4
+  f.idea(node::kPlwrite);
   EXPECT_EQ(s.line(1).typea, 4);
   EXPECT_EQ(s.line(1).src, 601);
   EXPECT_EQ(s.line(1).rel, 218);
@@ -413,8 +413,8 @@ TEST(Plwrite, RewritesTypeAndOutputOfTheLineReadLast) {
   EXPECT_EQ(s.line(1).out, 777);
   EXPECT_EQ(s.tl, 2);
   s.hold = 240;
-  f.idea(299);  // setplout
-  f.idea(232);
+  f.idea(node::kSetplout);
+  f.idea(node::kPlwrite);
   EXPECT_EQ(s.line(1).typea, 2);
   EXPECT_EQ(s.line(1).out, 240);
 }
@@ -423,7 +423,7 @@ TEST(Plwrite, BeforeAnyReadRewritesLineZero) {
   StateFixture f;
   f.set_lines(kLearned);
   f.s().plout = 255;
-  f.idea(232);
+  f.idea(node::kPlwrite);
   EXPECT_EQ(f.s().line(0).typea, 2);
   EXPECT_EQ(f.s().line(0).out, 255);
   EXPECT_EQ(f.s().line(0).dst, 700);
@@ -436,7 +436,7 @@ TEST(Plwrite, ALineNumberOutsideTheTableWritesNothing) {
     f.s().plline = plline;
     f.s().plout = 255;
     f.s().tl = 4;
-    f.idea(232);
+    f.idea(node::kPlwrite);
     EXPECT_EQ(f.s().tl, 2) << plline;
     EXPECT_EQ(f.s().line(0).typea, 1) << plline;
   }

@@ -76,25 +76,25 @@ TEST(Sequencer, ChoosesNoIdeaForAResultIdeaAndClearsTheLastChoice) {
   StateFixture f;
   f.s().ctlstate = 3;
   f.s().ctlidea = 291;
-  f.idea(267);
+  f.idea(node::kPnext);
   EXPECT_EQ(f.s().ctlidea, 0);
   f.s().ctlstate = 2;
-  f.idea(228);
+  f.idea(node::kEndlist);
   EXPECT_EQ(f.s().ctlidea, 291);
 }
 
 TEST(Sequencer, SeveralEndIdeasInOneListEachFireAgainstTheSameState) {
   StateFixture f;
   f.s().ctlstate = 2;
-  for (int i = 0; i < 3; ++i) f.idea(228);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{291, 291, 291}));
+  for (int i = 0; i < 3; ++i) f.idea(node::kEndlist);
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kPrelacc, node::kPrelacc, node::kPrelacc}));
   EXPECT_EQ(f.s().nxtctlstate, 3);
 
   StateFixture g;
   g.s().ctlstate = 4;
-  g.idea(228);
-  g.idea(228);
-  EXPECT_EQ(g.next_ideas(), (std::vector<int32_t>{293, 293}));
+  g.idea(node::kEndlist);
+  g.idea(node::kEndlist);
+  EXPECT_EQ(g.next_ideas(), (std::vector<int32_t>{node::kPpush, node::kPpush}));
   EXPECT_EQ(g.trace(), " setting act1 293 ppush \n setting act1 293 ppush \n");
 }
 
@@ -102,10 +102,10 @@ TEST(Sequencer, TheLastResultOfTheListDecidesTheNextState) {
   // Two fetches answered in one list: the state follows the last answer.
   StateFixture f;
   f.s().ctlstate = 3;
-  f.idea(271);
-  f.idea(267);
+  f.idea(node::kPret);
+  f.idea(node::kPnext);
   EXPECT_EQ(f.s().nxtctlstate, 2);
-  f.idea(268);
+  f.idea(node::kPcall);
   EXPECT_EQ(f.s().nxtctlstate, 4);
   EXPECT_TRUE(f.next_ideas().empty());
 }
@@ -118,7 +118,7 @@ TEST(Sequencer, EndIdeaRunsNothingButTheSequencerAndTheTail) {
   f.s().dsrc = 5;
   f.s().fullout = 1;
   f.set_lines({{1, 0, 0, 999, 0}});
-  f.idea(228);
+  f.idea(node::kEndlist);
   EXPECT_TRUE(f.next_ideas().empty());
   EXPECT_EQ(f.s().nxthold, 0);
   EXPECT_EQ(f.trace(), "") << "no register dump for 228";

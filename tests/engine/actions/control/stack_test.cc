@@ -25,7 +25,7 @@ TEST(Ppush, PushesTheReturnStateAndEntersTheSubProgram) {
   f.s().pdst = 402;
   f.s().pout = 450;
   f.s().hold = 777;
-  f.idea(293);
+  f.idea(node::kPpush);
   EXPECT_EQ(f.s().stkpntr, 1);
   EXPECT_EQ(f.s().stack[1], 402);
   EXPECT_EQ(f.s().psrc, 450);
@@ -38,7 +38,7 @@ TEST(Ppush, AfterAnInterruptPushesButStaysOnNodeOne) {
   f.s().pdst = 402;
   f.s().pout = 450;
   f.s().newintr = 1;
-  f.idea(293);
+  f.idea(node::kPpush);
   EXPECT_EQ(f.s().stkpntr, 1);
   EXPECT_EQ(f.s().stack[1], 402);
   EXPECT_EQ(f.s().psrc, 1);
@@ -48,20 +48,20 @@ TEST(Ppush, TheTwentyFirstPushOverwritesTheTopAndSaysSo) {
   StateFixture f;
   for (int32_t i = 1; i <= 20; ++i) {
     f.s().pdst = 1000 + i;
-    f.idea(293);
+    f.idea(node::kPpush);
   }
   EXPECT_EQ(f.s().stkpntr, 20);
   EXPECT_EQ(f.trace(), "");
   EXPECT_EQ(f.console().text(), "");
   f.s().pdst = 2021;
-  f.idea(293);
+  f.idea(node::kPpush);
   EXPECT_EQ(f.s().stkpntr, 20);
   EXPECT_EQ(f.s().stack[20], 2021);
   EXPECT_EQ(f.s().stack[19], 1019);
   EXPECT_EQ(f.console().text(), " STACK OVFL\n");
   EXPECT_EQ(f.trace(), " STACK OVFL GT 10\n");
   f.s().pdst = 2022;
-  f.idea(293);
+  f.idea(node::kPpush);
   EXPECT_EQ(f.s().stkpntr, 20);
   EXPECT_EQ(f.s().stack[20], 2022);
   EXPECT_EQ(f.console().text(), " STACK OVFL\n STACK OVFL\n");
@@ -91,7 +91,7 @@ TEST(Ppush, ExecFromCycleFivePushesAndJumpsToTheHeldNode) {
     f.s().pdst = 402;
     f.s().pout = 450;
     f.s().hold = c.hold;
-    f.idea(266);
+    f.idea(node::kExec);
     SCOPED_TRACE("cycle " + std::to_string(c.cyccnt) + " hold " + std::to_string(c.hold));
     EXPECT_EQ(f.s().stkpntr, c.stkpntr);
     if (c.stkpntr == 1) {
@@ -111,7 +111,7 @@ TEST(Ppush, ExecJumpsToTheHeldNodeEvenRightAfterAnInterrupt) {
   f.s().pdst = 402;
   f.s().pout = 450;
   f.s().hold = 210;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(f.s().psrc, 210);
   EXPECT_EQ(f.s().stack[1], 402);
 }
@@ -125,14 +125,14 @@ TEST(Ppop, ReturnsToTheTopOfTheStack) {
   f.s().stack[2] = 402;
   f.s().stack[3] = 403;
   f.s().stkpntr = 3;
-  f.idea(294);
+  f.idea(node::kPpop);
   EXPECT_EQ(f.s().psrc, 403);
   EXPECT_EQ(f.s().stkpntr, 2);
   EXPECT_EQ(f.s().plsrc, 450) << "the state left becomes the learning source";
   EXPECT_EQ(f.s().intrflg, 0);
   EXPECT_EQ(f.trace(), "");
-  f.idea(294);
-  f.idea(294);
+  f.idea(node::kPpop);
+  f.idea(node::kPpop);
   EXPECT_EQ(f.s().psrc, 401);
   EXPECT_EQ(f.s().stkpntr, 0);
 }
@@ -156,7 +156,7 @@ TEST_P(PpopOnEmptyStack, RequestsTheInterruptThatDecidesWhatComesNext) {
   f.s().pnlrn = c.pnlrn;
   f.s().fatigue = c.fatigue;
   f.s().ppopcyc = 5;
-  f.idea(294);
+  f.idea(node::kPpop);
   EXPECT_EQ(f.s().intrflg, 1);
   EXPECT_EQ(f.s().intrvec, c.intrvec);
   EXPECT_EQ(f.s().fatigue, c.fatigue_after);
@@ -183,12 +183,12 @@ TEST(Ppop, DoesNothingOnNodeOne) {
   f.s().plsrc = 499;
   f.s().stack[2] = 402;
   f.s().stkpntr = 2;
-  f.idea(294);
+  f.idea(node::kPpop);
   EXPECT_EQ(f.s().psrc, 1);
   EXPECT_EQ(f.s().stkpntr, 2);
   EXPECT_EQ(f.s().plsrc, 499);
   f.s().stkpntr = 0;
-  f.idea(294);
+  f.idea(node::kPpop);
   EXPECT_EQ(f.s().intrflg, 0);
   EXPECT_EQ(f.trace(), "");
 }
@@ -200,7 +200,7 @@ TEST(Callhld, CallsTheHeldNodeAndPushesTheReturnState) {
   f.s().psrc = 401;
   f.s().pdst = 402;
   f.s().hold = 600;
-  f.idea(285);
+  f.idea(node::kCallhld);
   EXPECT_EQ(f.s().psrc, 600);
   EXPECT_EQ(f.s().stkpntr, 1);
   EXPECT_EQ(f.s().stack[1], 402);
@@ -210,12 +210,12 @@ TEST(Callhld, TheTwentyFirstCallOverwritesTheTopAndSaysSoInTheTraceToo) {
   StateFixture f;
   for (int32_t i = 1; i <= 20; ++i) {
     f.s().pdst = 1000 + i;
-    f.idea(285);
+    f.idea(node::kCallhld);
   }
   EXPECT_EQ(f.console().text(), "");
   f.s().pdst = 2021;
   f.s().hold = 600;
-  f.idea(285);
+  f.idea(node::kCallhld);
   EXPECT_EQ(f.s().stkpntr, 20);
   EXPECT_EQ(f.s().stack[20], 2021);
   EXPECT_EQ(f.s().psrc, 600);
@@ -230,7 +230,7 @@ TEST(Gotohld, JumpsWithoutTouchingTheStack) {
   f.s().hold = 600;
   f.s().stack[1] = 403;
   f.s().stkpntr = 1;
-  f.idea(284);
+  f.idea(node::kGotohld);
   EXPECT_EQ(f.s().psrc, 600);
   EXPECT_EQ(f.s().stkpntr, 1);
   EXPECT_EQ(f.s().stack[1], 403);
@@ -244,8 +244,8 @@ TEST(Exec, QueuesAHeldActionAndMakesItTheGoal) {
   quiet_exec(f);
   f.s().intract = 1;
   f.s().hold = 210;
-  f.idea(266);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{210}));
+  f.idea(node::kExec);
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kSetdsrc}));
   EXPECT_EQ(f.s().curgoalhld, 210);
   EXPECT_EQ(f.s().intract, 0) << "exec ends an interrupt routine";
   EXPECT_EQ(f.trace(), "");
@@ -256,7 +256,7 @@ TEST(Exec, EntersAHeldProgramStateAndTracesTheGoalWithoutLineEnd) {
   f.s().cyccnt = 3;
   quiet_exec(f);
   f.s().hold = 600;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(f.s().psrc, 600);
   EXPECT_EQ(f.s().curgoalhld, 600);
   EXPECT_TRUE(f.next_ideas().empty());
@@ -269,7 +269,7 @@ TEST(Exec, AnOrdinaryNodeIsNeitherQueuedNorTheGoal) {
   quiet_exec(f);
   f.s().hold = 150;
   f.s().curgoalhld = 100;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_TRUE(f.next_ideas().empty());
   EXPECT_EQ(f.s().curgoalhld, 100);
   EXPECT_EQ(f.s().psrc, 0);
@@ -298,7 +298,7 @@ TEST_P(ExecLimits, RaisesFatigueAndTheLevelWithinTheirLimits) {
   f.s().pl = c.pl;
   f.s().prevpl = c.prevpl;
   f.s().fatigue = c.fatigue;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(f.s().pl, c.pl_after);
   EXPECT_EQ(f.s().prevpl, c.prevpl_after);
   EXPECT_EQ(f.s().fatigue, c.fatigue_after);
@@ -322,7 +322,7 @@ TEST(Exec, TheCurrentGoalKeepsTheGateShut) {
   f.s().cyccnt = 3;
   f.s().hold = 600;
   f.s().curgoalhld = 600;
-  f.idea(266);
+  f.idea(node::kExec);
   // clang-format on
   EXPECT_EQ(f.trace(), "curgoal set 600");
   EXPECT_EQ(f.s().goalhit, 0) << "cleared again at the end of the idea";
@@ -330,7 +330,7 @@ TEST(Exec, TheCurrentGoalKeepsTheGateShut) {
   StateFixture g;
   g.s().cyccnt = 3;
   g.s().hold = 600;
-  g.idea(266);
+  g.idea(node::kExec);
   EXPECT_NE(g.trace().find(" CRACTL newnode=500\n"), std::string::npos);
 }
 

@@ -367,11 +367,11 @@ TEST(WordInput, RecallAfterReadingContinuesAfterTheLastWordRead) {
   f.row("a b");
   f.read();
   f.read();
-  f.idea(318);  // visintron
+  f.idea(node::kVisintron);
   f.s().phrase[3] = 19777;
   f.trace();
   EXPECT_EQ(f.read(), " exthld visintren=1 \n recall exthld phraselen 3 phrase[phraselen] 19777\n");
-  f.idea(319);  // visintroff: reading goes on where it stopped
+  f.idea(node::kVisintroff);  // visintroff: reading goes on where it stopped
   f.read();
   EXPECT_EQ(f.s().nxthold, kLineEnd);
 }

@@ -18,12 +18,12 @@ class Autoctllrn : public ::testing::Test {
   const Line mark{1, 500, 384, 385, 0};
   void SetUp() override {
     s.cyccnt = 50;
-    f.idea(276);
+    f.idea(node::kCractl);
     f.trace();
   }
   void step(int32_t hold) {
     s.hold = hold;
-    f.idea(290);
+    f.idea(node::kAutoctllrn);
   }
 };
 
@@ -60,7 +60,7 @@ TEST_F(Autoctllrn, ThreeStepsChainS0ToS3WithTheHeldNodesAsOutputs) {
 
 TEST_F(Autoctllrn, PlkeepRewritesTheLastStepWithTheNewOutput) {
   step(241);
-  f.idea(224);  // setplkeep
+  f.idea(node::kSetplkeep);
   EXPECT_EQ(s.plkeep, 1);
   step(242);
   expect_lines(s, {mark, {2, 500, 218, 501, 242}});
@@ -79,7 +79,7 @@ TEST_F(Autoctllrn, PlkeepRewritesTheLastStepWithTheNewOutput) {
 
 TEST_F(Autoctllrn, PlkeepWithTheSourceHeldStartsANewStep) {
   step(241);
-  f.idea(224);
+  f.idea(node::kSetplkeep);
   step(500);  // hold = plsrc
   expect_lines(s, {mark, {2, 500, 218, 501, 241}, {2, 501, 218, 502, 500}});
   EXPECT_EQ(s.plkeep, 0);
@@ -88,15 +88,15 @@ TEST_F(Autoctllrn, PlkeepWithTheSourceHeldStartsANewStep) {
 TEST_F(Autoctllrn, TheRewriteGoesToTheLineLastWrittenEvenAfterOtherLearning) {
   step(241);
   s.dsrc = 600, s.curdrel = 601, s.curddst = 602;
-  f.idea(310);  // a data line appended after the step
-  f.idea(224);
+  f.idea(node::kDatlrn);  // a data line appended after the step
+  f.idea(node::kSetplkeep);
   step(19501);
   expect_lines(s, {mark, {2, 500, 218, 501, 19501}, {1, 600, 601, 602, 0}});
 }
 
 TEST_F(Autoctllrn, AfterCtlcnstOneStepIsAConstant) {
   s.hold = 19507;
-  f.idea(265);  // ctlcnst
+  f.idea(node::kCtlcnst);
   step(19507);
   step(241);
   expect_lines(s, {mark, {4, 500, 218, 501, 19507}, {2, 501, 218, 502, 241}});
@@ -105,7 +105,7 @@ TEST_F(Autoctllrn, AfterCtlcnstOneStepIsAConstant) {
 
 TEST_F(Autoctllrn, AConditionSetBySetplrelHoldsForOneStep) {
   s.hold = 205;
-  f.idea(288);  // setplrel
+  f.idea(node::kSetplrel);
   step(241);
   step(242);
   expect_lines(s, {mark, {2, 500, 205, 501, 241}, {2, 501, 218, 502, 242}});
@@ -115,22 +115,22 @@ TEST_F(Autoctllrn, AConditionSetBySetplrelHoldsForOneStep) {
 TEST_F(Autoctllrn, AReplayFollowsTheRecordedSteps) {
   step(19507);
   s.hold = 19508;
-  f.idea(265);
+  f.idea(node::kCtlcnst);
   step(19508);
   step(241);
-  f.idea(234);  // strtctl: psrc = the sequence start
+  f.idea(node::kStrtctl);  // strtctl: psrc = the sequence start
   EXPECT_EQ(s.psrc, 500);
-  f.idea(291);                                             // prelacc takes the first recorded step
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{268}));  // a word output is a call
+  f.idea(node::kPrelacc);  // prelacc takes the first recorded step
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kPcall}));  // a word output is a call
   EXPECT_EQ(s.pout, 19507);
   s.idnum1 = 0;
   s.psrc = 501;
-  f.idea(291);  // the constant step puts its word into nxthold
+  f.idea(node::kPrelacc);  // the constant step puts its word into nxthold
   EXPECT_EQ(s.nxthold, 19508);
   EXPECT_EQ(s.psrc, 502);
   s.idnum1 = 0;
-  f.idea(291);  // the action step runs print
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{267, 241}));
+  f.idea(node::kPrelacc);  // the action step runs print
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kPnext, node::kPrint}));
   EXPECT_EQ(s.psrc, 503);
 }
 
@@ -140,13 +140,13 @@ TEST(AutoctllrnLimits, AStepThatForgetsWritesAfterTheCompactedTable) {
   StateFixture f(19489);
   State& s = f.s();
   s.cyccnt = 5;
-  f.idea(276);  // S0 = 19489
+  f.idea(node::kCractl);  // S0 = 19489
   s.hold = 241;
-  f.idea(290);  // 19489 -> 19490
+  f.idea(node::kAutoctllrn);  // 19489 -> 19490
   EXPECT_EQ(s.lineno, 1);
   f.trace();
   s.hold = 242;
-  f.idea(290);
+  f.idea(node::kAutoctllrn);
   EXPECT_EQ(f.trace(),
             " autoctllrn acn 290 0  \n getanode\n nodelimit reached\n update last use compress\n"
             " COMPRESS - forget\n nn=19490\n strt compress lineno=1\n new lineno=0\n autoctllrn "
@@ -160,8 +160,8 @@ TEST(AutoctllrnLimits, ASourceOutsideTheNodeTableIsStampedNowhere) {
   StateFixture f;
   State& s = f.s();
   s.hold = -23;
-  f.idea(287);  // setplsrc
-  f.idea(224);  // setplkeep
+  f.idea(node::kSetplsrc);
+  f.idea(node::kSetplkeep);
   const State& before = f.s();
   std::vector<int32_t> rcllev, usecnt, lastuse;
   for (int32_t n = 0; n < tarnix::kNodeCount; ++n) {
@@ -171,7 +171,7 @@ TEST(AutoctllrnLimits, ASourceOutsideTheNodeTableIsStampedNowhere) {
   }
   s.cyccnt = 70;
   s.hold = 241;
-  f.idea(290);
+  f.idea(node::kAutoctllrn);
   EXPECT_TRUE(same(s.line(0), {2, -23, 218, 0, 241}));
   for (int32_t n = 0; n < tarnix::kNodeCount; ++n) {
     ASSERT_EQ(s.rcllev.get(n), rcllev[static_cast<size_t>(n)]) << n;
@@ -190,7 +190,7 @@ TEST(AutoctllrnLimits, AStepPastTheLastLineOfTheTableIsDropped) {
   s.inuse.set(500, 1);
   s.cyccnt = 5000;
   s.hold = 241;
-  f.idea(290);
+  f.idea(node::kAutoctllrn);
   EXPECT_NE(f.trace().find(
                 " near memlmt compress lineno=27999 temp1=27985\n COMPRESS - forget\n nn=500\n"),
             std::string::npos);

@@ -40,7 +40,7 @@ TEST(Checkage, SortsTheHeldNodeByHowLongAgoItWasUsed) {
     s.hold = c.hold;
     if (c.hold >= 0 && c.hold < tarnix::kNodeCount) s.lastuse.set(c.hold, c.lastuse);
     s.statflg = 42;
-    f.idea(303);
+    f.idea(node::kCheckage);
     EXPECT_EQ(s.statflg, c.age);
     EXPECT_EQ(f.trace(), " CHECKAGE " + std::to_string(c.age) + "\n");
     EXPECT_TRUE(f.next_ideas().empty());
@@ -58,9 +58,9 @@ TEST(Checkage, TheResultSteersTheNextControlLine) {
   s.cyccnt = 5000;
   s.hold = 600;
   s.lastuse.set(600, 3000);
-  f.idea(303);
+  f.idea(node::kCheckage);
   s.psrc = 450;
-  f.idea(291);
+  f.idea(node::kPrelacc);
   EXPECT_EQ(s.psrc, 452);
 }
 
@@ -103,10 +103,10 @@ TEST(Setpl, SetsTheLevelAndItsPreviousValueToHoldPlusOne) {
     StateFixture f;
     State& s = f.s();
     s.hold = c.hold;
-    f.idea(295);
+    f.idea(node::kSetpl);
     EXPECT_EQ(s.pl, c.pl);
     EXPECT_EQ(s.prevpl, c.pl);
-    f.idea(226);  // plhld
+    f.idea(node::kPlhld);
     EXPECT_EQ(s.nxthold, c.pl);
   }
 }
@@ -135,7 +135,7 @@ TEST(Rstpsrc, ResumesTheProgramTheInterruptLeft) {
   State& s = f.s();
   s.psrc = 1;
   s.savpsrc = 612;
-  f.idea(229);
+  f.idea(node::kRstpsrc);
   EXPECT_EQ(s.psrc, 612);
   EXPECT_EQ(f.trace(), "");
 }
@@ -143,15 +143,15 @@ TEST(Rstpsrc, ResumesTheProgramTheInterruptLeft) {
 TEST(Curgoalhld, HoldsTheCurrentGoal) {
   StateFixture f;
   State& s = f.s();
-  f.idea(227);
+  f.idea(node::kCurgoalhld);
   EXPECT_EQ(s.nxthold, 100);  // before the first exec
   EXPECT_EQ(f.trace(), "");
   s.hold = 612;
   s.cyccnt = 3;
-  f.idea(266);  // exec of a program state makes it the goal
+  f.idea(node::kExec);  // exec of a program state makes it the goal
   f.trace();
   s.vsimpout = 1;
-  f.idea(227);
+  f.idea(node::kCurgoalhld);
   EXPECT_EQ(s.nxthold, 612);
   EXPECT_NE(f.trace().find(" curgoalhld 612\n"), std::string::npos);
 }
@@ -181,7 +181,7 @@ TEST(Pnintroff, BlocksThePnInterruptForTenCyclesAtMostOncePer100) {
       SCOPED_TRACE(call.cyccnt);
       s.cyccnt = call.cyccnt;
       s.pnintren = 1;
-      f.idea(219);
+      f.idea(node::kPnintroff);
       if (call.blocks) pnreen = call.cyccnt + 10;
       EXPECT_EQ(s.pnreen, pnreen);
       EXPECT_EQ(s.pnintren, call.blocks ? 0 : 1);
@@ -194,7 +194,7 @@ TEST(Pnintroff, TheBlockEndsInTheCycleOfPnreen) {
   StateFixture f;
   State& s = f.s();
   s.cyccnt = 200;
-  f.idea(219);
+  f.idea(node::kPnintroff);
   EXPECT_EQ(s.pnintren, 0);
   s.cyccnt = 209;
   f.idea(253);

@@ -17,7 +17,7 @@ TEST(Crdat, HoldsAFreshNodeAndMarksItInUse) {
   StateFixture f;
   State& s = f.s();
   s.cyccnt = 40;
-  f.idea(213);
+  f.idea(node::kCrdat);
   EXPECT_EQ(s.nxthold, 500);
   EXPECT_EQ(s.newnode, 500);
   EXPECT_EQ(s.inuse.get(500), 1);
@@ -26,7 +26,7 @@ TEST(Crdat, HoldsAFreshNodeAndMarksItInUse) {
   EXPECT_EQ(s.rcllev.get(500), 5);
   EXPECT_EQ(f.trace(),
             " clear of atrpntr_tmp\n getanode\nnewnode crdat 500\nupdate savcsentence at crdat");
-  f.idea(213);  // the next one takes the next free node
+  f.idea(node::kCrdat);  // the next one takes the next free node
   EXPECT_EQ(s.nxthold, 501);
 }
 
@@ -51,7 +51,7 @@ TEST(Crdat, KeepsTheCurrentListDuringAWalkAndTheSentenceAfterTemporaryData) {
     s.atrpntr_cur = 3;
     s.savcsentence = 77;
     s.tempoflg = 1;  // keeps step 49 quiet
-    f.idea(213);
+    f.idea(node::kCrdat);
     EXPECT_EQ(s.atrpntr_cur, c.atrpntr_cur_after);
     EXPECT_EQ(s.savcsentence, c.savcsentence_after);
     EXPECT_EQ(f.trace(), std::string(" getanode\n") + c.tail);
@@ -117,10 +117,10 @@ TEST(AllocationGate, OpensExactlyForItsFourCases) {
 TEST(AllocationGate, ClosesAgainForTheNextIdea) {
   StateFixture f;
   State& s = f.s();
-  f.idea(276);
+  f.idea(node::kCractl);
   EXPECT_EQ(s.inuse.get(500), 1);
   f.idea(253);
-  f.idea(213);
+  f.idea(node::kCrdat);
   // Only crdat allocated: the gate of the two later ideas stayed shut.
   EXPECT_EQ(s.inuse.get(501), 1);
   EXPECT_EQ(s.inuse.get(502), 0);
@@ -133,7 +133,7 @@ TEST(AllocationGate, MeasuresIdleCyclesWithoutOverflow) {
   s.hold = 450;
   s.cyccnt = 2147483000;
   s.lastexec = -1000;  // the difference wraps to a negative number: not more than 500
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(s.lineno, -1);
 }
 
@@ -146,7 +146,7 @@ TEST(Cractl, StartsANewSequenceWithItsMarkLine) {
   s.lastexec = 100;
   s.ctlstp = 9;
   s.hold = 450;
-  f.idea(276);
+  f.idea(node::kCractl);
   EXPECT_EQ(f.trace(),
             " getanode\n CRACTL newnode=500\n learn a new control step cyccnt=700 lastexec=100 "
             "ctlstp=0 hold=450 ctlstrt=500\n");
@@ -162,7 +162,7 @@ TEST(Cractl, StartsANewSequenceWithItsMarkLine) {
 
   // Every run starts another: one node and one line each.
   s.cyccnt = 701;
-  f.idea(276);
+  f.idea(node::kCractl);
   EXPECT_EQ(s.ctlstrt, 501);
   expect_lines(s, {{1, 500, 384, 385, 0}, {1, 501, 384, 385, 0}});
   EXPECT_EQ(f.trace(),
@@ -175,7 +175,7 @@ TEST(Cractl, TheFirstExecOfARunStartsASequence) {
   State& s = f.s();
   s.cyccnt = 3;
   s.hold = 450;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(s.ctlstrt, 500);
   EXPECT_EQ(s.lastexec, 3);
   expect_lines(s, {{1, 500, 384, 385, 0}});
@@ -192,7 +192,7 @@ TEST(Cractl, AnExecThatStartsASequenceTracesTheOlderLastexecThenRestores) {
   s.savdsrc = 11, s.savdrel = 12, s.savddst = 13;
   s.savds = 14, s.savtrel = 15, s.savtdst = 16;
   s.tl = 4;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(f.trace(),
             "curgoal set 450 getanode\n CRACTL newnode=500\n learn a new control step "
             "cyccnt=2000 lastexec=1000 ctlstp=0 hold=450 ctlstrt=500\n exec:450 lastexec=2000 "
@@ -214,7 +214,7 @@ TEST(ExecRestore, PutsBackTheRegistersTheInterruptSaved) {
   s.savdsrc = 11, s.savdrel = 12, s.savddst = 13;
   s.savds = 14, s.savtrel = 15, s.savtdst = 16;
   s.dsrc = s.curdrel = s.curddst = s.ds = s.tmprel = s.tmpdst = 99;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(s.intrsav, 0);
   EXPECT_EQ(s.dsrc, 11);
   EXPECT_EQ(s.curdrel, 12);
@@ -231,7 +231,7 @@ TEST(ExecRestore, PutsBackTheRegistersTheInterruptSaved) {
   // Restored once: the next exec finds nothing saved.
   s.nxthold = 9;
   s.pnlrn = 1;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(s.nxthold, 9);
   EXPECT_EQ(s.pnlrn, 1);
   EXPECT_EQ(s.dsrc, 11);
@@ -246,7 +246,7 @@ TEST(ExecRestore, NothingSavedMeansNothingRestored) {
   s.nxthold = 9;
   s.savhold = 333;
   s.savdsrc = 11;
-  f.idea(266);
+  f.idea(node::kExec);
   EXPECT_EQ(s.nxthold, 9);
   EXPECT_EQ(s.dsrc, 1);
   EXPECT_EQ(s.lastexec, 250);
@@ -261,18 +261,18 @@ TEST(Strtctl, ReplaysTheCurrentSequenceOnlyOutsideInterruptRoutines) {
   s.psrc = 450;
   s.ctlstrt = 612;
   s.intract = 1;
-  f.idea(234);
+  f.idea(node::kStrtctl);
   EXPECT_EQ(s.psrc, 450);
   EXPECT_EQ(f.trace(), "");
   s.intract = 0;
-  f.idea(234);
+  f.idea(node::kStrtctl);
   EXPECT_EQ(s.psrc, 612);
   EXPECT_EQ(f.trace(), " strtctl ctlstrt=612\n");
 }
 
 TEST(Strtctl, StartsFromTheNodeStartUpGives) {
   StateFixture f;  // ctlstrt = memlrn - 1
-  f.idea(234);
+  f.idea(node::kStrtctl);
   EXPECT_EQ(f.s().psrc, 499);
 }
 
@@ -281,7 +281,7 @@ TEST(Ctlstrthld, HoldsTheSequenceStart) {
   State& s = f.s();
   s.ctlstrt = 612;
   s.intract = 1;  // not a condition here
-  f.idea(233);
+  f.idea(node::kCtlstrthld);
   EXPECT_EQ(s.nxthold, 612);
   EXPECT_EQ(f.trace(), " ctlstrthld ctlstrt=612\n");
 }
@@ -290,7 +290,7 @@ TEST(Ctlcnst, TakesTheHeldNodeAsOutputAndTheConstantType) {
   StateFixture f;
   State& s = f.s();
   s.hold = 19507;
-  f.idea(265);
+  f.idea(node::kCtlcnst);
   EXPECT_EQ(s.plout, 19507);
   EXPECT_EQ(s.tl, 4);
   EXPECT_EQ(f.trace(), "");
@@ -345,10 +345,11 @@ TEST(DataLineLearning, RelearningAnExistingLineRaisesTheLevelAndRewritesIt) {
   f.set_lines({{1, 600, 601, 602, 0}, {1, 600, 601, 602, 0}, {2, 600, 601, 602, 9}});
   s.dsrc = 600, s.curdrel = 601, s.curddst = 602;
   s.cyccnt = 77;
-  f.idea(310);
+  f.idea(node::kDatlrn);
   // Both type 1 copies match: idea 311 and 207 for each, pl + 1 for each, the last rewritten.
   EXPECT_EQ(s.pl, 10);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{311, 207, 311, 207}));
+  EXPECT_EQ(f.next_ideas(),
+            (std::vector<int32_t>{node::kDdmatch, node::kDlmatch, node::kDdmatch, node::kDlmatch}));
   EXPECT_EQ(s.lineno, 2);
   EXPECT_EQ(f.trace(), " pnpl+1 9\n pnpl+1 10\n");
   EXPECT_EQ(s.lastuse.get(600), 77);
@@ -403,11 +404,11 @@ TEST(MemoryCheck, Line27985IsNotForgottenAndNode228NeverChecks) {
   f.idea(253);
   EXPECT_EQ(s.lineno, 27985);
   fill_table(f, 27987);  // lineno 27986
-  f.idea(228);
+  f.idea(node::kEndlist);
   EXPECT_EQ(s.lineno, 27986);
   EXPECT_EQ(f.trace().find("near memlmt"), std::string::npos);
   // Any other idea checks, a register move as much as an action with no behaviour.
-  f.idea(255);
+  f.idea(node::kGetdsrc);
   EXPECT_EQ(s.lineno, 27985);
 }
 

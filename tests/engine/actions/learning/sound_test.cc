@@ -31,7 +31,7 @@ TEST(SoundSequenceStart, Node275OpensASequenceWhateverTheSwitchSays) {
     State& s = f.s();
     s.sequence = sequence;
     s.sndcnt = 3;
-    f.idea(275);
+    f.idea(node::kSndnew);
     expect_lines(s, {link(500, 501, 279)});
     EXPECT_EQ(s.sndtail, 501);
     EXPECT_EQ(s.sndseq, 501);
@@ -40,7 +40,7 @@ TEST(SoundSequenceStart, Node275OpensASequenceWhateverTheSwitchSays) {
     EXPECT_EQ(s.goodout, 279);
     EXPECT_EQ(f.trace(), " getanode\n getanode\n");
     // Every run opens another.
-    f.idea(275);
+    f.idea(node::kSndnew);
     EXPECT_EQ(s.sndseq, 503);
     EXPECT_EQ(s.lineno, 1);
   }
@@ -61,15 +61,15 @@ class SoundLearning : public ::testing::Test {
 
 TEST_F(SoundLearning, EachWordAppendsALinkCarryingIt) {
   s.sequence = 1;
-  f.idea(237);
+  f.idea(node::kExthld);
   // The start value 10 of sndcnt makes the first word open a sequence, in the same idea.
   EXPECT_EQ(count_of(f.trace(), " getanode\n"), 3u);
   expect_lines(s, {link(500, 501, 279), link(501, 502, kW1)});
   EXPECT_EQ(s.sndcnt, 1);
   EXPECT_EQ(s.sndtail, 502);
   EXPECT_EQ(s.sndseq, 501);
-  f.idea(237);
-  f.idea(237);
+  f.idea(node::kExthld);
+  f.idea(node::kExthld);
   expect_lines(
       s, {link(500, 501, 279), link(501, 502, kW1), link(502, 503, kW2), link(503, 504, kW3)});
   EXPECT_EQ(s.sndcnt, 3);
@@ -79,11 +79,11 @@ TEST_F(SoundLearning, EachWordAppendsALinkCarryingIt) {
 
 TEST_F(SoundLearning, TheNinthWordOpensTheNextSequence) {
   s.sequence = 1;
-  for (int i = 0; i < 8; ++i) f.idea(237);
+  for (int i = 0; i < 8; ++i) f.idea(node::kExthld);
   EXPECT_EQ(s.sndcnt, 8);
   EXPECT_EQ(s.lineno, 8);
   f.trace();
-  f.idea(237);  // word i: a new start link, then the word as its first link
+  f.idea(node::kExthld);  // word i: a new start link, then the word as its first link
   EXPECT_EQ(count_of(f.trace(), " getanode\n"), 3u);
   EXPECT_EQ(s.sndcnt, 1);
   EXPECT_EQ(s.sndseq, 511);
@@ -97,15 +97,15 @@ TEST_F(SoundLearning, TheNinthWordOpensTheNextSequence) {
 TEST_F(SoundLearning, TheEndOfTheLineIsLearnedAsAWordToo) {
   s.sequence = 1;
   put_row(s.vis, 1, "a");
-  f.idea(237);
-  f.idea(237);  // READEND: extinp 278
+  f.idea(node::kExthld);
+  f.idea(node::kExthld);  // READEND: extinp 278
   EXPECT_EQ(s.extinp, 278);
   expect_lines(s, {link(500, 501, 279), link(501, 502, kW1), link(502, 503, 278)});
 }
 
 TEST_F(SoundLearning, WithTheSwitchOffOnlyTheFirstStartLinkIsWritten) {
   s.sequence = 0;
-  for (int i = 0; i < 12; ++i) f.idea(237);
+  for (int i = 0; i < 12; ++i) f.idea(node::kExthld);
   expect_lines(s, {link(500, 501, 279)});
   EXPECT_EQ(s.sndcnt, 0);
   EXPECT_EQ(s.sndtail, 501);
@@ -121,10 +121,10 @@ TEST(SoundLearningTrace, FullOutputTracesTheWordLearnedWhateverTheSwitchSays) {
     g.set_words({"a", "b"});
     t.sequence = sequence;
     t.fullout = 1;
-    g.idea(237);
+    g.idea(node::kExthld);
     EXPECT_EQ(count_of(g.trace(), " # sndlearn extinp=19501\n"), 1u);
     t.fullout = 0;
-    g.idea(237);
+    g.idea(node::kExthld);
     EXPECT_EQ(count_of(g.trace(), "sndlearn"), 0u);
   }
 }
@@ -151,7 +151,7 @@ TEST(SndStart, MarksEveryFirstPositionAndStartsANewPhrase) {
   s.sndmark.set(20001, 1);  // above max: left alone
   s.pdst = 777;
   s.phraselen = 4;
-  f.idea(280);
+  f.idea(node::kSndstart);
   EXPECT_EQ(f.trace(), "sndstart max 20000\nsndstart pdst 777\n sndstart phraselen=0\n");
   for (int32_t n = 0; n <= 20001; ++n) {
     const int32_t want = (n == 501 || n == 511 || n == 521 || n == 20001) ? 1 : 0;
@@ -165,20 +165,20 @@ TEST(SndMatch, KeepsAndAdvancesTheCandidatesThatCarryTheHeardWord) {
   StateFixture f;
   State& s = f.s();
   f.set_lines(kThree);
-  f.idea(280);
+  f.idea(node::kSndstart);
   s.statflg = 42;
 
   s.hold = kW1;  // the: the first two sequences go on, the third drops out
-  f.idea(281);
-  EXPECT_EQ(s.statflg, 269);
+  f.idea(node::kSndmatch);
+  EXPECT_EQ(s.statflg, node::kMatched);
   EXPECT_EQ(s.sndpntr, 512);  // the successor on the highest line
   for (int32_t n : {502, 512}) EXPECT_EQ(s.sndmark.get(n), 1) << n;
   for (int32_t n : {501, 511, 521, 503, 513, 522}) EXPECT_EQ(s.sndmark.get(n), 0) << n;
 
   s.statflg = 42;
   s.hold = kW4;  // dog
-  f.idea(281);
-  EXPECT_EQ(s.statflg, 269);
+  f.idea(node::kSndmatch);
+  EXPECT_EQ(s.statflg, node::kMatched);
   EXPECT_EQ(s.sndpntr, 513);
   EXPECT_EQ(s.sndmark.get(513), 1);
   EXPECT_EQ(s.sndmark.get(502), 0);
@@ -188,7 +188,7 @@ TEST(SndMatch, KeepsAndAdvancesTheCandidatesThatCarryTheHeardWord) {
   // sequence keeps its mark.
   s.statflg = 42;
   s.hold = kW3;
-  f.idea(281);
+  f.idea(node::kSndmatch);
   EXPECT_EQ(s.statflg, 42);
   EXPECT_EQ(s.sndpntr, 513);
   EXPECT_EQ(s.sndmark.get(513), 1);
@@ -199,11 +199,11 @@ TEST(SndMatch, DropsEveryVisitedCandidateWhenNothingMatches) {
   StateFixture f;
   State& s = f.s();
   f.set_lines(kThree);
-  f.idea(280);
+  f.idea(node::kSndstart);
   s.statflg = 42;
   s.sndpntr = 600;
   s.hold = kW2;
-  f.idea(281);
+  f.idea(node::kSndmatch);
   EXPECT_EQ(s.statflg, 42);
   EXPECT_EQ(s.sndpntr, 600);
   for (int32_t n = 0; n <= s.max; ++n) ASSERT_EQ(s.sndmark.get(n), 0) << n;
@@ -214,9 +214,9 @@ TEST(SndMatch, AnAdvancedPositionIsNotACandidateAgainInTheSamePass) {
   State& s = f.s();
   f.set_lines({link(501, 502, kW1), link(502, 503, kW1)});
   s.hold = 501;
-  f.idea(260);  // sndset: the pointer on 501, marked
+  f.idea(node::kSndset);  // sndset: the pointer on 501, marked
   s.hold = kW1;
-  f.idea(281);
+  f.idea(node::kSndmatch);
   EXPECT_EQ(s.sndpntr, 502);
   EXPECT_EQ(s.sndmark.get(502), 1);
   EXPECT_EQ(s.sndmark.get(503), 0);
@@ -229,10 +229,10 @@ TEST(SndMatch, NodesAboveMaxKeepTheirMarks) {
   s.max = 501;  // 502 lies above it
   s.sndmark.set(501, 1);
   s.hold = kW1;
-  f.idea(281);
+  f.idea(node::kSndmatch);
   EXPECT_EQ(s.sndmark.get(502), 2);
   EXPECT_EQ(s.sndpntr, 502);
-  f.idea(280);  // sndstart does not clear it either
+  f.idea(node::kSndstart);  // sndstart does not clear it either
   EXPECT_EQ(s.sndmark.get(502), 2);
 }
 
@@ -249,17 +249,17 @@ class SndNext : public ::testing::Test {
     s.lastuse.set(503, 20);
     s.cyccnt = 90;
     s.hold = 501;
-    f.idea(260);  // sndset
+    f.idea(node::kSndset);
   }
 };
 
 TEST_F(SndNext, WalksTheSequenceAWordAtATimeAndReportsItsEnd) {
-  f.idea(270);
+  f.idea(node::kSndnext);
   EXPECT_EQ(f.trace(), " j 1 if n5 501 lastuse[n5] 40 max1 -12000\n sndnext statflg 204\n");
   EXPECT_EQ(s.sndpntr, 502);
   EXPECT_EQ(s.nxthold, kW1);
   EXPECT_EQ(s.extinp, kW1);
-  EXPECT_EQ(s.statflg, 204);
+  EXPECT_EQ(s.statflg, node::kYes);
   EXPECT_EQ(s.sndmark.get(501), 0);
   EXPECT_EQ(s.sndmark.get(502), 1);
   EXPECT_EQ(s.usecnt.get(502), 2);
@@ -267,44 +267,44 @@ TEST_F(SndNext, WalksTheSequenceAWordAtATimeAndReportsItsEnd) {
   EXPECT_TRUE(f.next_ideas().empty());
 
   s.cyccnt = 91;
-  f.idea(270);
+  f.idea(node::kSndnext);
   EXPECT_EQ(f.trace(), " j 2 if n5 502 lastuse[n5] 90 max1 -12000\n sndnext statflg 204\n");
   EXPECT_EQ(s.sndpntr, 503);
   EXPECT_EQ(s.nxthold, kW2);
   EXPECT_EQ(s.lastuse.get(503), 91);
 
   // The last position has no link: 205 held and left in statflg, the pointer stays.
-  f.idea(270);
+  f.idea(node::kSndnext);
   EXPECT_EQ(f.trace(), " sndnext statflg 205\n");
-  EXPECT_EQ(s.nxthold, 205);
-  EXPECT_EQ(s.statflg, 205);
+  EXPECT_EQ(s.nxthold, node::kNo);
+  EXPECT_EQ(s.statflg, node::kNo);
   EXPECT_EQ(s.sndpntr, 503);
   EXPECT_EQ(s.usecnt.get(503), 2);
 }
 
 TEST_F(SndNext, AWordEqualToTheLastInputAddsIdea269ButReportsAdvanced) {
   s.extinp = kW1;
-  f.idea(270);
-  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{269});
-  EXPECT_EQ(s.statflg, 204);
+  f.idea(node::kSndnext);
+  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kMatched});
+  EXPECT_EQ(s.statflg, node::kYes);
   EXPECT_EQ(s.extinp, kW1);
 }
 
 TEST_F(SndNext, AnUnmarkedPointerDoesNotAdvance) {
   s.sndmark.set(501, 0);
   s.nxthold = 7;
-  f.idea(270);
+  f.idea(node::kSndnext);
   EXPECT_EQ(s.sndpntr, 501);
-  EXPECT_EQ(s.nxthold, 205);
-  EXPECT_EQ(s.statflg, 205);
+  EXPECT_EQ(s.nxthold, node::kNo);
+  EXPECT_EQ(s.statflg, node::kNo);
   EXPECT_EQ(f.trace(), " sndnext statflg 205\n");
 }
 
 TEST_F(SndNext, APositionNeverUsedSinceStartUpDoesNotAdvance) {
   s.lastuse.set(501, -12000);  // not above the starting max1 of -12000
-  f.idea(270);
+  f.idea(node::kSndnext);
   EXPECT_EQ(s.sndpntr, 501);
-  EXPECT_EQ(s.statflg, 205);
+  EXPECT_EQ(s.statflg, node::kNo);
 }
 
 TEST_F(SndNext, MovesOnWithinOnePassOnlyToAMarkedPositionUsedMoreRecently) {
@@ -328,8 +328,8 @@ TEST_F(SndNext, MovesOnWithinOnePassOnlyToAMarkedPositionUsedMoreRecently) {
     t.lastuse.set(502, c.lastuse_502);
     t.sndmark.set(502, 1);
     t.hold = 501;
-    g.idea(260);
-    g.idea(270);
+    g.idea(node::kSndset);
+    g.idea(node::kSndnext);
     EXPECT_EQ(g.trace(), c.trace);
     EXPECT_EQ(t.sndpntr, c.sndpntr);
     EXPECT_EQ(t.nxthold, c.nxthold);
@@ -342,9 +342,9 @@ TEST(SndNextEmpty, WithoutLinesNothingIsHeld) {
   StateFixture f;
   State& s = f.s();
   s.nxthold = 7;
-  f.idea(270);
+  f.idea(node::kSndnext);
   EXPECT_EQ(s.nxthold, 7);
-  EXPECT_EQ(s.statflg, 205);
+  EXPECT_EQ(s.statflg, node::kNo);
   EXPECT_EQ(f.trace(), " sndnext statflg 205\n");
 }
 
@@ -370,7 +370,7 @@ TEST(Inphrase, ComparesTheHeldNodeWithTheEarlierWordsOfThePhrase) {
     s.phraselen = c.phraselen;
     s.hold = c.hold;
     s.statflg = 42;
-    f.idea(258);
+    f.idea(node::kInphrase);
     EXPECT_EQ(s.statflg, c.found ? 269 : 205);
     EXPECT_EQ(f.next_ideas(), c.found ? std::vector<int32_t>{269} : std::vector<int32_t>{});
   }
@@ -379,9 +379,9 @@ TEST(Inphrase, ComparesTheHeldNodeWithTheEarlierWordsOfThePhrase) {
 TEST(SndSeqHld, HoldsTheFirstPositionOfTheNewestSequence) {
   StateFixture f;
   State& s = f.s();
-  f.idea(275);
-  f.idea(275);
-  f.idea(246);
+  f.idea(node::kSndnew);
+  f.idea(node::kSndnew);
+  f.idea(node::kSndseqhld);
   EXPECT_EQ(s.nxthold, 503);
 }
 
@@ -389,7 +389,7 @@ TEST(SndSet, PutsThePointerOnTheHeldNodeAndMarksIt) {
   StateFixture f;
   State& s = f.s();
   s.hold = 777;
-  f.idea(260);
+  f.idea(node::kSndset);
   EXPECT_EQ(s.sndpntr, 777);
   EXPECT_EQ(s.sndmark.get(777), 1);
   EXPECT_EQ(f.trace(), "");
@@ -402,11 +402,11 @@ TEST(SndSet, ACharacterNodeOutsideTheTableMarksNothing) {
   for (int32_t hold : {-23, -128, 28000, 2147483647}) {
     SCOPED_TRACE(hold);
     s.hold = hold;
-    f.idea(260);
+    f.idea(node::kSndset);
     EXPECT_EQ(s.sndpntr, hold);
     for (int32_t n = 0; n < tarnix::kNodeCount; ++n) ASSERT_EQ(s.sndmark.get(n), 0) << n;
-    f.idea(270);  // nothing to follow from there
-    EXPECT_EQ(s.statflg, 205);
+    f.idea(node::kSndnext);  // nothing to follow from there
+    EXPECT_EQ(s.statflg, node::kNo);
     EXPECT_EQ(s.sndpntr, hold);
   }
 }

@@ -56,7 +56,7 @@ TEST(PointerMoves, FullOutputTracesThePointer) {
   State& s = f.s();
   blank_field(s);
   s.fullout = 1;
-  f.idea(316);
+  f.idea(node::kPntrrt);
   EXPECT_EQ(f.trace(), " acc xpntr=2 ypntr=10\n");
   EXPECT_EQ(s.nxthold, 32);  // a blank is node 32
 }
@@ -73,7 +73,7 @@ TEST(PointerMoves, TheHeldCharacterIsItsSignedEightBitCode) {
     StateFixture f;
     State& s = f.s();
     s.vis[10][2] = c.c;
-    f.idea(316);
+    f.idea(node::kPntrrt);
     EXPECT_EQ(s.nxthold, c.node);
   }
 }
@@ -120,7 +120,7 @@ class Print : public ::testing::Test {
   }
   void print(int32_t hold) {
     s.hold = hold;
-    f.idea(241);
+    f.idea(node::kPrint);
   }
 };
 
@@ -242,7 +242,7 @@ TEST(PrintStart, TheWordBufferStartsEmpty) {
   blank_field(s);
   f.set_words({});
   s.hold = 19501;
-  f.idea(241);
+  f.idea(node::kPrint);
   EXPECT_EQ(s.vis[10][1], ' ');
   EXPECT_EQ(s.xpntr, 2);
   EXPECT_EQ(f.trace(), std::string(80, ' ') + " \n");
@@ -300,7 +300,7 @@ TEST_F(Reading, Readpl1TakesThePageRowByRowOrTheTypedLine) {
     s.intrflg = 0;
     s.intrvec = 0;
     s.wordpos = 17;
-    f.idea(242);
+    f.idea(node::kReadpl1);
     EXPECT_EQ(s.ypntr1, c.ypntr1_after);
     EXPECT_EQ(row_text(s.vis, 1), c.row1 + std::string(40 - c.row1.size(), ' '));
     EXPECT_EQ(s.keyflag, 0);
@@ -353,7 +353,7 @@ TEST_F(Reading, Readbk1StepsBackAPageRowButNotBeforeRow1) {
     s.ypntr1 = c.ypntr1;
     s.wordpos = 17;
     s.keyflag = 1;
-    f.idea(243);
+    f.idea(node::kReadbk1);
     EXPECT_EQ(s.ypntr1, c.after);
     EXPECT_EQ(row_text(s.vis, 1), row_text(s.vis1, c.after));
     EXPECT_EQ(s.wordpos, 0);
@@ -365,13 +365,13 @@ TEST_F(Reading, Readbk1StepsBackAPageRowButNotBeforeRow1) {
 TEST_F(Reading, ExthldReadsTheRowThatReadpl1Brought) {
   put_row(s.vis1, 1, "cat sat");
   f.set_words({"sat", "cat"});
-  f.idea(242);
-  f.idea(237);
+  f.idea(node::kReadpl1);
+  f.idea(node::kExthld);
   EXPECT_EQ(s.nxthold, 19502);
-  f.idea(237);
+  f.idea(node::kExthld);
   EXPECT_EQ(s.nxthold, 19501);
-  f.idea(242);  // the next row starts from its beginning
-  f.idea(237);
+  f.idea(node::kReadpl1);  // the next row starts from its beginning
+  f.idea(node::kExthld);
   EXPECT_EQ(s.nxthold, 19503);  // "page" is not in the list
 }
 
