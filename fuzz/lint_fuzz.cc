@@ -1,7 +1,7 @@
 // tarnix-lint's checks on an arbitrary ENGRAM.TXT, ARY.TXT, WORD.TXT and PARAM.TXT (separated
 // by lines "===="); the checks read the texts directly, so no file is written.
 #include "fuzz/harness.h"
-#include "text_file.h"
+#include "tools/compiler/text_file.h"
 #include "tools/lint/lint.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

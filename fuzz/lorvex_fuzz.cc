@@ -1,8 +1,8 @@
 // lorvex on an arbitrary ENGRAM.TXT, ARY.TXT and WORD.TXT (separated by lines "====").
 #include <sstream>
 
-#include "compiler.h"
 #include "fuzz/harness.h"
+#include "tools/compiler/compiler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::split(data, size, 3);

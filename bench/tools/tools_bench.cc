@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "compiler.h"
-#include "fennick.h"
+#include "tools/compiler/compiler.h"
+#include "tools/wordlist/fennick.h"
 
 namespace {
 

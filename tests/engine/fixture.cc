@@ -9,18 +9,6 @@
 
 namespace engine_test {
 
-int StringConsole::read_line(char* buf) {
-  if (typed.empty()) {
-    buf[0] = '$';
-    return 1;
-  }
-  std::string t = typed.front();
-  typed.pop_front();
-  if (t.size() > static_cast<size_t>(tarnix::kKeyLineMax)) t.resize(tarnix::kKeyLineMax);
-  t.copy(buf, t.size());
-  return static_cast<int>(t.size());
-}
-
 StateFixture::StateFixture(int32_t memlrn) : state_(std::make_unique<State>()) {
   State& st = *state_;
   st.console = &console_;
@@ -80,8 +68,8 @@ void StateFixture::set_words(const std::vector<std::string>& words) {
 
 std::string Params::text() const {
   std::string t;
-  for (int32_t v : {vsimpmin, simpmin, fullmin, fullmax, factor, run, start, pntrig, frequency,
-                    sequence}) {
+  for (int32_t v :
+       {vsimpmin, simpmin, fullmin, fullmax, factor, run, start, pntrig, frequency, sequence}) {
     t += std::to_string(v) + "\n";
   }
   return t;
@@ -109,8 +97,8 @@ EngineDir::EngineDir() {
 void EngineDir::lines(const std::vector<Line>& lines) {
   std::string t;
   for (const Line& l : lines) {
-    t += std::to_string(l.typea) + " " + std::to_string(l.src) + " " + std::to_string(l.rel) +
-         " " + std::to_string(l.dst) + " " + std::to_string(l.out) + "\n";
+    t += std::to_string(l.typea) + " " + std::to_string(l.src) + " " + std::to_string(l.rel) + " " +
+         std::to_string(l.dst) + " " + std::to_string(l.out) + "\n";
   }
   write("LRN.TXT", t);
 }
@@ -133,9 +121,13 @@ void EngineDir::words(const std::vector<std::string>& words) {
   write("WORD.TXT", t);
 }
 
-void EngineDir::picture(const std::vector<std::string>& rows) { write("VIS.TXT", rows_text(rows, 20)); }
+void EngineDir::picture(const std::vector<std::string>& rows) {
+  write("VIS.TXT", rows_text(rows, 20));
+}
 
-void EngineDir::page(const std::vector<std::string>& rows) { write("VIS1.TXT", rows_text(rows, 20)); }
+void EngineDir::page(const std::vector<std::string>& rows) {
+  write("VIS1.TXT", rows_text(rows, 20));
+}
 
 EngineRun EngineDir::run(const std::vector<tarnix::ScriptLine>& script) {
   EngineRun r;

@@ -3,36 +3,24 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/store/console.h"
+#include "engine/store/nodes.h"
 #include "engine/store/state.h"
 #include "tests/support/support.h"
 #include "tools/replay/script.h"
 
 namespace engine_test {
 
+// The built-in nodes by name: node::kDatfind and so on.
+namespace node = tarnix::node;
+
 using tarnix::Line;
 using tarnix::State;
-
-// A console that keeps what the engine writes and types the lines it is given: a line is
-// waiting whenever one is queued; with none queued, reads give "$".
-class StringConsole : public tarnix::Console {
- public:
-  std::string text;
-  std::deque<std::string> typed;
-
-  bool key_waiting(int32_t) override { return !typed.empty(); }
-  int read_line(char* buf) override;
-  void write(const char* p, size_t n) override { text.append(p, n); }
-  bool cursor_home() override { return true; }
-  void flush() override {}
-  bool paced() const override { return false; }
-};
 
 // One engine state with the start values of a run, as start-up leaves it before the first
 // cycle: no engram (lineno -1, memlrn 500 unless lines are given), node start values set,
@@ -42,7 +30,9 @@ class StateFixture {
   explicit StateFixture(int32_t memlrn = 500);
 
   State& s() { return *state_; }
-  StringConsole& console() { return console_; }
+  // The state's console: it keeps what the engine writes; its script is empty, so a read
+  // gives "$".
+  tarnix::ScriptConsole& console() { return console_; }
 
   // Puts `lines` into the line table as lines 0.. (lineno = count - 1).
   void set_lines(const std::vector<Line>& lines);
@@ -58,7 +48,7 @@ class StateFixture {
  private:
   test_support::TempDir dir_;
   std::unique_ptr<State> state_;
-  StringConsole console_;
+  tarnix::ScriptConsole console_;
   size_t trace_seen_ = 0;
 };
 
@@ -81,9 +71,9 @@ struct EngineRun {
 class EngineDir : public test_support::TempDir {
  public:
   EngineDir();
-  void lines(const std::vector<Line>& lines);         // LRN.TXT
+  void lines(const std::vector<Line>& lines);           // LRN.TXT
   void names(const std::map<int, std::string>& names);  // LOG.TXT name listing 1..highest
-  void words(const std::vector<std::string>& words);  // WORD.TXT
+  void words(const std::vector<std::string>& words);    // WORD.TXT
   void params(const Params& p) { write("PARAM.TXT", p.text()); }
   void picture(const std::vector<std::string>& rows);  // VIS.TXT, rows padded to 40
   void page(const std::vector<std::string>& rows);     // VIS1.TXT, rows padded to 40

@@ -1,7 +1,7 @@
 // The fixtures themselves: a state starts as a run would, and a folder of defaults runs.
-#include <gtest/gtest.h>
-
 #include "tests/engine/fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace engine_test {
 namespace {
@@ -18,9 +18,9 @@ TEST(Fixture, EmptyEngramRunsAndEndsOnTheExhaustedScript) {
 TEST(Fixture, StateRunsOneIdea) {
   StateFixture f;
   f.s().hold = 777;
-  f.idea(255);  // getdsrc
+  f.idea(node::kGetdsrc);
   EXPECT_EQ(f.s().nxthold, 1);
-  f.idea(266);  // exec of a program state: the first exec also opens a control sequence
+  f.idea(node::kExec);  // exec of a program state: the first exec also opens a control sequence
   EXPECT_EQ(f.s().psrc, 777);
   EXPECT_EQ(f.trace(),
             "curgoal set 777 getanode\n CRACTL newnode=500\n learn a new control step cyccnt=0 "

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,20 +31,42 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.dir.string(); }
 
-std::vector<Case> find_cases() {
+// The case folders of `root` (those with an expected/ folder), named with `prefix`; none when
+// `root` is not a folder.
+std::vector<Case> cases_in(const fs::path& root, const std::string& prefix) {
   std::vector<Case> cases;
-  for (const auto& [prefix, root] : {std::pair<std::string, fs::path>{"shared_", GOLDEN_DIR},
-                                     std::pair<std::string, fs::path>{"own_", CASES_DIR}}) {
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) continue;
-    for (const auto& e : fs::directory_iterator(root)) {
-      if (e.is_directory() && fs::is_directory(e.path() / "expected")) {
-        cases.push_back({prefix + e.path().filename().string(), e.path()});
-      }
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return cases;
+  for (const auto& e : fs::directory_iterator(root)) {
+    if (e.is_directory() && fs::is_directory(e.path() / "expected")) {
+      cases.push_back({prefix + e.path().filename().string(), e.path()});
     }
   }
-  std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
   return cases;
+}
+
+std::vector<Case> find_cases() {
+  std::vector<Case> cases = cases_in(GOLDEN_DIR, "shared_");
+  for (Case& c : cases_in(CASES_DIR, "own_")) cases.push_back(c);
+  std::sort(cases.begin(), cases.end(),
+            [](const Case& a, const Case& b) { return a.name < b.name; });
+  return cases;
+}
+
+// The shared runs live outside the repository: without them only our own cases run, and the
+// skip below says so in every test summary rather than letting the suite pass as if they had.
+TEST(GoldenFolders, SharedRunsArePresent) {
+  std::error_code ec;
+  if (!fs::is_directory(GOLDEN_DIR, ec)) {
+    GTEST_SKIP() << "no folder of shared golden runs at " << GOLDEN_DIR
+                 << ": they were not replayed (set TARNIX_GOLDEN_DIR to their folder)";
+  }
+  EXPECT_FALSE(cases_in(GOLDEN_DIR, "").empty())
+      << GOLDEN_DIR << " holds no case folder with an expected/ folder";
+}
+
+TEST(GoldenFolders, OwnCasesArePresent) {
+  EXPECT_FALSE(cases_in(CASES_DIR, "").empty()) << "no case folder in " << CASES_DIR;
 }
 
 std::map<std::string, int> expected_status(const fs::path& dir) {
@@ -71,8 +92,10 @@ TEST_P(GoldenRun, EveryOutputMatches) {
   }
   const auto status = expected_status(c.dir);
   if (work.exists("ENGRAM.TXT")) {
-    EXPECT_EQ(status.at("fennick"), run_program(FENNICK_EXE, {}, work.path(), work.path() / "fennick.console"));
-    EXPECT_EQ(status.at("lorvex"), run_program(LORVEX_EXE, {}, work.path(), work.path() / "lorvex.console"));
+    EXPECT_EQ(status.at("fennick"),
+              run_program(FENNICK_EXE, {}, work.path(), work.path() / "fennick.console"));
+    EXPECT_EQ(status.at("lorvex"),
+              run_program(LORVEX_EXE, {}, work.path(), work.path() / "lorvex.console"));
   }
   if (work.exists("SCRIPT")) {
     EXPECT_EQ(status.at("tarnix"),
@@ -95,22 +118,18 @@ TEST_P(GoldenRun, EveryOutputMatches) {
     const fs::path keep = fs::path(ACTUAL_DIR) / c.name;
     fs::remove_all(keep);
     fs::create_directories(keep);
-    for (const auto& e : fs::directory_iterator(work.path())) fs::copy(e.path(), keep / e.path().filename());
+    for (const auto& e : fs::directory_iterator(work.path()))
+      fs::copy(e.path(), keep / e.path().filename());
     ADD_FAILURE() << "produced files kept in " << keep;
   }
 }
 
 // A test name takes letters, digits and underscores only: case folders such as
 // learning-page-phrase are named with their other characters as underscores.
-std::string test_name(const ::testing::TestParamInfo<Case>& i) {
-  std::string n = i.param.name;
-  for (char& c : n) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, ::testing::ValuesIn(find_cases()), test_name);
+INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, ::testing::ValuesIn(find_cases()),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           return test_support::test_name(i.param.name);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenRun);
 
 }  // namespace

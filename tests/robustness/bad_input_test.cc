@@ -23,7 +23,8 @@ const char kEngram[] =
 
 std::string ary() {
   std::string t;
-  for (auto [n, name] : std::vector<std::pair<int, std::string>>{{1, "null"}, {204, "yes"}, {218, "always"}}) {
+  for (auto [n, name] :
+       std::vector<std::pair<int, std::string>>{{1, "null"}, {204, "yes"}, {218, "always"}}) {
     name.resize(14, ' ');
     t += std::to_string(n) + "  " + name + " .\n";
   }
@@ -59,12 +60,12 @@ void compile(const TempDir& d) {
 
 struct BadInput {
   const char* name;
-  const char* program;                            // fennick, lorvex, tarnix or replay
-  std::function<void(const TempDir&)> spoil;      // applied after the sources are compiled
+  const char* program;                        // fennick, lorvex, tarnix or replay
+  std::function<void(const TempDir&)> spoil;  // applied after the sources are compiled
   int status;
-  const char* console;                            // expected within the console text
-  std::vector<std::string> written;               // files that must exist afterwards
-  std::vector<std::string> absent;                // files that must not
+  const char* console;               // expected within the console text
+  std::vector<std::string> written;  // files that must exist afterwards
+  std::vector<std::string> absent;   // files that must not
 };
 
 void mkdir(const TempDir& d, const char* name) {
@@ -77,46 +78,130 @@ const std::vector<std::string> kEngineOut = {"TRACE.TXT", "ENGOUT.TXT", "ENGOUT1
 
 std::vector<BadInput> cases() {
   return {
-      {"FennickWithoutSource", "fennick", [](const TempDir& d) { fs::remove(d.path() / "ENGRAM.TXT"); },
-       1, " error: cannot find file engram.TXT\n", {"WORD.TXT"}, {}},
-      {"FennickCannotWriteWordList", "fennick", [](const TempDir& d) { mkdir(d, "WORD.TXT"); }, 1,
-       " error: cannot write file word.TXT\n", {}, {}},
-      {"LorvexWithoutNameTable", "lorvex", [](const TempDir& d) { fs::remove(d.path() / "ARY.TXT"); },
-       1, " error: cannot find file ary.TXT\n", {}, {}},
-      {"LorvexWithoutWordList", "lorvex", [](const TempDir& d) { fs::remove(d.path() / "WORD.TXT"); },
-       1, " error: cannot find file word.TXT\n", {"LRN.TXT", "LOG.TXT"}, {}},
-      {"LorvexCannotWriteEngram", "lorvex", [](const TempDir& d) { mkdir(d, "LRN.TXT"); }, 1,
-       " error: cannot write file lrn.TXT\n", {}, {}},
-      {"LorvexGarbageSource", "lorvex",
-       [](const TempDir& d) { d.write("ENGRAM.TXT", std::string("\x01\xff(((\0)\r\n", 10) + std::string(300, 'x')); },
-       0, " Lorvex Revision 0\n", {"LRN.TXT", "LOG.TXT"}, {}},
-      {"EngineWithoutEngram", "replay", [](const TempDir& d) { fs::remove(d.path() / "LRN.TXT"); }, 0,
-       " error: cannot find file lrn.TXT\n", {}, kEngineOut},
-      {"EngineWithoutPicture", "replay", [](const TempDir& d) { fs::remove(d.path() / "VIS.TXT"); }, 0,
-       " error: cannot find file vis.TXT\n", kEngineOut, {}},
-      {"EngineWithoutWordList", "replay", [](const TempDir& d) { fs::remove(d.path() / "WORD.TXT"); }, 0,
-       " error: cannot find file word.TXT\n", kEngineOut, {}},
-      {"EngineEngramWithText", "replay",
-       [](const TempDir& d) { d.write("LRN.TXT", "2 401 218 401 19501\n1 19501 x 19502 0\n"); }, 0,
-       " error: engram file line 1 is not five node numbers - exiting\n", kEngineOut, {}},
-      {"EngineEngramCutShort", "replay", [](const TempDir& d) { d.write("LRN.TXT", "2 401 218 401\n"); },
-       0, " error: engram file line 0 is not five node numbers - exiting\n", kEngineOut, {}},
-      {"EngineNodeTooLarge", "replay", [](const TempDir& d) { d.write("LRN.TXT", "1 26801 1 1 0\n"); }, 0,
-       " error: engram file max node exceeds 26800 - exiting\n", kEngineOut, {}},
-      {"EngineParamsNotNumbers", "replay", [](const TempDir& d) { d.write("PARAM.TXT", "0\n0\nzero\n"); },
-       0, " error: param.TXT needs ten numbers\n", kEngineOut, {}},
-      {"EngineBinaryPictureAndPage", "replay",
+      {"FennickWithoutSource",
+       "fennick",
+       [](const TempDir& d) { fs::remove(d.path() / "ENGRAM.TXT"); },
+       1,
+       " error: cannot find file engram.TXT\n",
+       {"WORD.TXT"},
+       {}},
+      {"FennickCannotWriteWordList",
+       "fennick",
+       [](const TempDir& d) { mkdir(d, "WORD.TXT"); },
+       1,
+       " error: cannot write file word.TXT\n",
+       {},
+       {}},
+      {"LorvexWithoutNameTable",
+       "lorvex",
+       [](const TempDir& d) { fs::remove(d.path() / "ARY.TXT"); },
+       1,
+       " error: cannot find file ary.TXT\n",
+       {},
+       {}},
+      {"LorvexWithoutWordList",
+       "lorvex",
+       [](const TempDir& d) { fs::remove(d.path() / "WORD.TXT"); },
+       1,
+       " error: cannot find file word.TXT\n",
+       {"LRN.TXT", "LOG.TXT"},
+       {}},
+      {"LorvexCannotWriteEngram",
+       "lorvex",
+       [](const TempDir& d) { mkdir(d, "LRN.TXT"); },
+       1,
+       " error: cannot write file lrn.TXT\n",
+       {},
+       {}},
+      {"LorvexGarbageSource",
+       "lorvex",
+       [](const TempDir& d) {
+         d.write("ENGRAM.TXT", std::string("\x01\xff(((\0)\r\n", 10) + std::string(300, 'x'));
+       },
+       0,
+       " Lorvex Revision 0\n",
+       {"LRN.TXT", "LOG.TXT"},
+       {}},
+      {"EngineWithoutEngram",
+       "replay",
+       [](const TempDir& d) { fs::remove(d.path() / "LRN.TXT"); },
+       0,
+       " error: cannot find file lrn.TXT\n",
+       {},
+       kEngineOut},
+      {"EngineWithoutPicture",
+       "replay",
+       [](const TempDir& d) { fs::remove(d.path() / "VIS.TXT"); },
+       0,
+       " error: cannot find file vis.TXT\n",
+       kEngineOut,
+       {}},
+      {"EngineWithoutWordList",
+       "replay",
+       [](const TempDir& d) { fs::remove(d.path() / "WORD.TXT"); },
+       0,
+       " error: cannot find file word.TXT\n",
+       kEngineOut,
+       {}},
+      {"EngineEngramWithText",
+       "replay",
+       [](const TempDir& d) { d.write("LRN.TXT", "2 401 218 401 19501\n1 19501 x 19502 0\n"); },
+       0,
+       " error: engram file line 1 is not five node numbers - exiting\n",
+       kEngineOut,
+       {}},
+      {"EngineEngramCutShort",
+       "replay",
+       [](const TempDir& d) { d.write("LRN.TXT", "2 401 218 401\n"); },
+       0,
+       " error: engram file line 0 is not five node numbers - exiting\n",
+       kEngineOut,
+       {}},
+      {"EngineNodeTooLarge",
+       "replay",
+       [](const TempDir& d) { d.write("LRN.TXT", "1 26801 1 1 0\n"); },
+       0,
+       " error: engram file max node exceeds 26800 - exiting\n",
+       kEngineOut,
+       {}},
+      {"EngineParamsNotNumbers",
+       "replay",
+       [](const TempDir& d) { d.write("PARAM.TXT", "0\n0\nzero\n"); },
+       0,
+       " error: param.TXT needs ten numbers\n",
+       kEngineOut,
+       {}},
+      {"EngineBinaryPictureAndPage",
+       "replay",
        [](const TempDir& d) {
          d.write("VIS.TXT", std::string(2000, '\xe9'));
          d.write("VIS1.TXT", std::string("\0\0\n\xff", 4));
        },
-       0, " Solvane Code    Revision 0\n", kEngineOut, {}},
-      {"EngineCannotWriteTrace", "replay", [](const TempDir& d) { mkdir(d, "TRACE.TXT"); }, 1,
-       " error: cannot write file TRACE.TXT\n", {"ENGOUT.TXT", "ENGOUT1.TXT", "VISOUT.TXT"}, {}},
-      {"EngineCannotWriteDump", "replay", [](const TempDir& d) { mkdir(d, "ENGOUT1.TXT"); }, 1,
-       " error: cannot write file ENGOUT1.TXT\n", {"ENGOUT.TXT", "VISOUT.TXT"}, {}},
-      {"ReplayScriptNotNumbered", "replay", [](const TempDir& d) { d.write("SCRIPT", "3 hi\nhello\n"); },
-       2, "", {}, kEngineOut},
+       0,
+       " Solvane Code    Revision 0\n",
+       kEngineOut,
+       {}},
+      {"EngineCannotWriteTrace",
+       "replay",
+       [](const TempDir& d) { mkdir(d, "TRACE.TXT"); },
+       1,
+       " error: cannot write file TRACE.TXT\n",
+       {"ENGOUT.TXT", "ENGOUT1.TXT", "VISOUT.TXT"},
+       {}},
+      {"EngineCannotWriteDump",
+       "replay",
+       [](const TempDir& d) { mkdir(d, "ENGOUT1.TXT"); },
+       1,
+       " error: cannot write file ENGOUT1.TXT\n",
+       {"ENGOUT.TXT", "VISOUT.TXT"},
+       {}},
+      {"ReplayScriptNotNumbered",
+       "replay",
+       [](const TempDir& d) { d.write("SCRIPT", "3 hi\nhello\n"); },
+       2,
+       "",
+       {},
+       kEngineOut},
   };
 }
 
@@ -138,7 +223,8 @@ TEST_P(BadInputs, GiveTheirMessageStatusAndFiles) {
   int status = -1;
   if (prog == "fennick") status = run_program(FENNICK_EXE, {}, d.path(), d.path() / "out.console");
   if (prog == "lorvex") status = run_program(LORVEX_EXE, {}, d.path(), d.path() / "out.console");
-  if (prog == "replay") status = run_program(REPLAY_EXE, {"SCRIPT"}, d.path(), d.path() / "out.console");
+  if (prog == "replay")
+    status = run_program(REPLAY_EXE, {"SCRIPT"}, d.path(), d.path() / "out.console");
   EXPECT_EQ(c.status, status);
   EXPECT_NE(d.read("out.console").find(c.console), std::string::npos) << d.read("out.console");
   for (const std::string& f : c.written) EXPECT_TRUE(fs::is_regular_file(d.path() / f)) << f;
@@ -146,7 +232,9 @@ TEST_P(BadInputs, GiveTheirMessageStatusAndFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, BadInputs, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<BadInput>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<BadInput>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // The interactive program itself: output files it cannot create are named, and the exit
 // status says so, while the rest of the run is still written.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -104,6 +105,14 @@ std::string first_difference(const std::string& expected, const std::string& act
   return "line " + std::to_string(line) + ":\n  expected: \"" + line_at(expected) +
          "\"\n  actual:   \"" + line_at(actual) + "\"\n  (sizes " +
          std::to_string(expected.size()) + " and " + std::to_string(actual.size()) + ")";
+}
+
+std::string test_name(const std::string& what) {
+  std::string n = what;
+  for (char& c : n) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return n;
 }
 
 }  // namespace test_support

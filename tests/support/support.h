@@ -1,9 +1,15 @@
 // Helpers shared by the test programs: scratch folders, files, and running a built program.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// Two texts compared whole; a failure shows the first line where they differ.
+#define EXPECT_SAME(expected, actual) \
+  EXPECT_EQ("", test_support::first_difference((expected), (actual)))
 
 namespace test_support {
 
@@ -38,5 +44,17 @@ int run_program(const std::string& exe, const std::vector<std::string>& args,
 
 // Where two texts first differ, as "line N: expected ... / actual ...", or "" when equal.
 std::string first_difference(const std::string& expected, const std::string& actual);
+
+// A test name made of `what`: letters and digits kept, everything else an underscore.
+std::string test_name(const std::string& what);
+
+// Names each case of a parameterised test by its parameter as PrintTo prints it, made a test
+// name: INSTANTIATE_TEST_SUITE_P(Cases, Suite, values, test_support::ParamName()).
+struct ParamName {
+  template <typename T>
+  std::string operator()(const ::testing::TestParamInfo<T>& i) const {
+    return test_name(::testing::PrintToString(i.param));
+  }
+};
 
 }  // namespace test_support

@@ -1,4 +1,4 @@
-#include "compiler.h"
+#include "tools/compiler/compiler.h"
 
 #include <array>
 #include <fstream>
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "name_records.h"
-#include "name_table.h"
-#include "source_line.h"
-#include "table_limits.h"
-#include "text_file.h"
-#include "word_index.h"
+#include "tools/compiler/name_records.h"
+#include "tools/compiler/name_table.h"
+#include "tools/compiler/source_line.h"
+#include "tools/compiler/table_limits.h"
+#include "tools/compiler/text_file.h"
+#include "tools/compiler/word_index.h"
 
 namespace lorvex {
 namespace {

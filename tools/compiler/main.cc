@@ -1,8 +1,8 @@
 // lorvex: compiles the engram source in the current folder into the engine's numeric engram.
 #include <iostream>
 
-#include "compiler.h"
 #include "tools/cli/command_line.h"
+#include "tools/compiler/compiler.h"
 
 int main(int argc, char** argv) {
   CLI::App app{

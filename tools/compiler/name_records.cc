@@ -1,9 +1,9 @@
-#include "name_records.h"
+#include "tools/compiler/name_records.h"
 
 #include <algorithm>
 
-#include "table_limits.h"
-#include "text_file.h"
+#include "tools/compiler/table_limits.h"
+#include "tools/compiler/text_file.h"
 
 namespace lorvex {
 namespace {

@@ -1,8 +1,8 @@
-#include "name_table.h"
+#include "tools/compiler/name_table.h"
 
 #include <utility>
 
-#include "table_limits.h"
+#include "tools/compiler/table_limits.h"
 
 namespace lorvex {
 

@@ -1,6 +1,6 @@
-#include "source_line.h"
+#include "tools/compiler/source_line.h"
 
-#include "table_limits.h"
+#include "tools/compiler/table_limits.h"
 
 namespace lorvex {
 namespace {

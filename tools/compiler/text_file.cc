@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "tools/compiler/text_file.h"
 
 #include <cstdio>
 #include <memory>

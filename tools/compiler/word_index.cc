@@ -1,7 +1,7 @@
-#include "word_index.h"
+#include "tools/compiler/word_index.h"
 
-#include "table_limits.h"
-#include "text_file.h"
+#include "tools/compiler/table_limits.h"
+#include "tools/compiler/text_file.h"
 
 namespace lorvex {
 

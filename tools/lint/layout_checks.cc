@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "paren_words.h"
-#include "table_limits.h"
+#include "tools/compiler/table_limits.h"
+#include "tools/wordlist/paren_words.h"
 
 namespace lint {
 namespace {

@@ -4,11 +4,11 @@
 #include <optional>
 #include <tuple>
 
-#include "name_records.h"
-#include "name_table.h"
-#include "source_line.h"
-#include "table_limits.h"
-#include "word_index.h"
+#include "tools/compiler/name_records.h"
+#include "tools/compiler/name_table.h"
+#include "tools/compiler/source_line.h"
+#include "tools/compiler/table_limits.h"
+#include "tools/compiler/word_index.h"
 
 namespace lint {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/store/nodes.h"
-#include "table_limits.h"
-#include "text_file.h"
+#include "tools/compiler/table_limits.h"
+#include "tools/compiler/text_file.h"
 
 namespace lint {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/lint/sources.h"
 
-#include "text_file.h"
+#include "tools/compiler/text_file.h"
 
 namespace lint {
 namespace {

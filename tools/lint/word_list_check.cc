@@ -1,8 +1,8 @@
 #include "tools/lint/word_list_check.h"
 
-#include "paren_words.h"
-#include "text_file.h"
-#include "written_words.h"
+#include "tools/compiler/text_file.h"
+#include "tools/wordlist/paren_words.h"
+#include "tools/wordlist/written_words.h"
 
 namespace lint {
 namespace {

@@ -25,24 +25,38 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
 // PATH: REASON" with the system's reason, or "script PATH, line N: ...".
 bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::string& error);
 
-// A console that types the script's lines and writes the engine's console text to `out`
-// exactly (the cursor move writes nothing; typed lines are not echoed; no busy-wait).
+// A console that types the script's lines and keeps the engine's console text exactly: in
+// `out` when one is given, else in text() (the tests read it there). The cursor move writes
+// nothing; typed lines are not echoed; no busy-wait.
 class ScriptConsole : public Console {
  public:
-  ScriptConsole(std::vector<ScriptLine> lines, Writer& out) : lines_(std::move(lines)), out_(out) {}
+  ScriptConsole(std::vector<ScriptLine> lines, Writer& out)
+      : lines_(std::move(lines)), out_(&out) {}
+  explicit ScriptConsole(std::vector<ScriptLine> lines = {}) : lines_(std::move(lines)) {}
 
   // A line is waiting when the next unread one is due by this cycle; once the script is
   // exhausted a line is always waiting, and it reads as "$".
   bool key_waiting(int32_t cyccnt) override;
   int read_line(char* buf) override;
-  void write(const char* p, size_t n) override { out_.write(p, n); }
+  void write(const char* p, size_t n) override {
+    if (out_ != nullptr) {
+      out_->write(p, n);
+    } else {
+      text_.append(p, n);
+    }
+  }
   bool cursor_home() override { return true; }
-  void flush() override { out_.flush(); }
+  void flush() override {
+    if (out_ != nullptr) out_->flush();
+  }
   bool paced() const override { return false; }
-  uint64_t written() const override { return out_.written(); }
+  uint64_t written() const override { return out_ != nullptr ? out_->written() : text_.size(); }
   uint64_t lines_given() const override { return next_; }
   uint32_t lines_checksum() const override { return checksum_of(next_); }
   bool continue_after(uint64_t count, uint32_t crc, std::string& error) override;
+
+  // The console text so far, when no writer was given.
+  const std::string& text() const { return text_; }
 
  private:
   // CRC-32 of the first `count` lines, each as "cycle text\n".
@@ -50,7 +64,8 @@ class ScriptConsole : public Console {
 
   std::vector<ScriptLine> lines_;
   size_t next_ = 0;
-  Writer& out_;
+  Writer* out_ = nullptr;
+  std::string text_;
 };
 
 }  // namespace tarnix

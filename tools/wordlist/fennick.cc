@@ -1,12 +1,12 @@
-#include "fennick.h"
+#include "tools/wordlist/fennick.h"
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "paren_words.h"
-#include "text_lines.h"
-#include "written_words.h"
+#include "tools/wordlist/paren_words.h"
+#include "tools/wordlist/text_lines.h"
+#include "tools/wordlist/written_words.h"
 
 namespace fennick {
 namespace {

@@ -1,8 +1,8 @@
 // fennick: the word list WORD.TXT from the engram source ENGRAM.TXT, in the current folder.
 #include <iostream>
 
-#include "fennick.h"
 #include "tools/cli/command_line.h"
+#include "tools/wordlist/fennick.h"
 
 int main(int argc, char** argv) {
   CLI::App app{

@@ -1,4 +1,4 @@
-#include "paren_words.h"
+#include "tools/wordlist/paren_words.h"
 
 #include <algorithm>
 

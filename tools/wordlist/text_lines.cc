@@ -1,4 +1,4 @@
-#include "text_lines.h"
+#include "tools/wordlist/text_lines.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "written_words.h"
+#include "tools/wordlist/written_words.h"
 
 namespace fennick {
 

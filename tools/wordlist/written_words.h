@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "paren_words.h"
+#include "tools/wordlist/paren_words.h"
 
 namespace fennick {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fennick.h"
-#include "tests/tools/fixtures.h"
+#include "tests/tools/compiler/fixtures.h"
+#include "tools/wordlist/fennick.h"
 
 namespace {
 
