@@ -8,7 +8,9 @@
 namespace tarnix {
 
 // Runs the engine in `dir` (start-up, cycles until a typed '$', final dumps). Returns the
-// exit status: 0, or 1 when an output file could not be written.
+// exit status: 0; 1 when start-up ended the run (a missing or refused input file), when an
+// output file could not be written (the console names it) or when the console text could not
+// be written (standard error says so).
 int run_engine(const std::string& dir, Console& console);
 
 }  // namespace tarnix

@@ -2,6 +2,9 @@
 // read the picture, the page and the parameters, run the cycles, write the final dumps.
 #include "engine/cycle/startup.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "engine/cycle/driver.h"
@@ -129,8 +132,7 @@ bool start(State& s, const std::string& dir) {
   s.ypntr = 10;
   s.xpntr = 1;
   s.ypntr1 = 0;
-  static const char kTen[] = "\n\n\n\n\n\n\n\n\n\n";
-  for (int i = 0; i < 96; ++i) con.write(kTen, 10);  // scrolls the picture echo away
+  con.clear_screen();  // the picture echo goes away
   con.say(" Solvane Code    Revision 0\n");
   read_rows(s, s.vis1_in, s.vis1, kShownRows + 1, [&s](char c) { s.regression.put(c); });
   con.say(" \n");
@@ -166,6 +168,17 @@ int close_files(State& s) {
   return status;
 }
 
+// The console text that could not be written is said on standard error, the one place left.
+int check_console(const Console& console, int status) {
+  const Writer* out = console.output();
+  if (out == nullptr || !out->failed()) return status;
+  const std::string reason =
+      out->error() != 0 ? std::string(": ") + std::strerror(out->error()) : "";
+  std::fprintf(stderr, "%s: cannot write %s%s\n", program_invocation_short_name,
+               out->name().c_str(), reason.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int run_engine(const std::string& dir, Console& console) {
@@ -180,14 +193,16 @@ int run_engine(const std::string& dir, Console& console) {
   if (!s.lrn.open(path_in(dir, "LRN.TXT"))) {
     console.say(" error: cannot find file lrn.TXT\n");
     console.flush();
-    return 0;
+    return check_console(console, 1);
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
-  if (start(s, dir)) run_cycles(s);
+  const bool started = start(s, dir);
+  if (started) run_cycles(s);
   write_dumps(s);
-  const int status = close_files(s);
+  int status = close_files(s);
+  if (!started) status = 1;  // start-up ended the run: the dumps are written, but it failed
   console.flush();
-  return status;
+  return check_console(console, status);
 }
 
 }  // namespace tarnix

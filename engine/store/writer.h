@@ -47,6 +47,8 @@ class Writer {
   void close();
   bool is_open() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
+  // The system's error number of the first failure (0 when none was given).
+  int error() const { return error_; }
   const std::string& name() const { return name_; }
 
  private:
@@ -56,6 +58,7 @@ class Writer {
   int fd_ = -1;
   bool owns_fd_ = false;
   bool failed_ = false;
+  int error_ = 0;
   std::string name_;
   size_t len_ = 0;
   char buf_[kBufSize];

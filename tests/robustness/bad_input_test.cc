@@ -90,21 +90,21 @@ std::vector<BadInput> cases() {
       {"LorvexGarbageSource", "lorvex",
        [](const TempDir& d) { d.write("ENGRAM.TXT", std::string("\x01\xff(((\0)\r\n", 10) + std::string(300, 'x')); },
        0, " Lorvex Revision 0\n", {"LRN.TXT", "LOG.TXT"}, {}},
-      {"EngineWithoutEngram", "replay", [](const TempDir& d) { fs::remove(d.path() / "LRN.TXT"); }, 0,
+      {"EngineWithoutEngram", "replay", [](const TempDir& d) { fs::remove(d.path() / "LRN.TXT"); }, 1,
        " error: cannot find file lrn.TXT\n", {}, kEngineOut},
-      {"EngineWithoutPicture", "replay", [](const TempDir& d) { fs::remove(d.path() / "VIS.TXT"); }, 0,
+      {"EngineWithoutPicture", "replay", [](const TempDir& d) { fs::remove(d.path() / "VIS.TXT"); }, 1,
        " error: cannot find file vis.TXT\n", kEngineOut, {}},
-      {"EngineWithoutWordList", "replay", [](const TempDir& d) { fs::remove(d.path() / "WORD.TXT"); }, 0,
+      {"EngineWithoutWordList", "replay", [](const TempDir& d) { fs::remove(d.path() / "WORD.TXT"); }, 1,
        " error: cannot find file word.TXT\n", kEngineOut, {}},
       {"EngineEngramWithText", "replay",
-       [](const TempDir& d) { d.write("LRN.TXT", "2 401 218 401 19501\n1 19501 x 19502 0\n"); }, 0,
+       [](const TempDir& d) { d.write("LRN.TXT", "2 401 218 401 19501\n1 19501 x 19502 0\n"); }, 1,
        " error: engram file line 1 is not five node numbers - exiting\n", kEngineOut, {}},
       {"EngineEngramCutShort", "replay", [](const TempDir& d) { d.write("LRN.TXT", "2 401 218 401\n"); },
-       0, " error: engram file line 0 is not five node numbers - exiting\n", kEngineOut, {}},
-      {"EngineNodeTooLarge", "replay", [](const TempDir& d) { d.write("LRN.TXT", "1 26801 1 1 0\n"); }, 0,
+       1, " error: engram file line 0 is not five node numbers - exiting\n", kEngineOut, {}},
+      {"EngineNodeTooLarge", "replay", [](const TempDir& d) { d.write("LRN.TXT", "1 26801 1 1 0\n"); }, 1,
        " error: engram file max node exceeds 26800 - exiting\n", kEngineOut, {}},
       {"EngineParamsNotNumbers", "replay", [](const TempDir& d) { d.write("PARAM.TXT", "0\n0\nzero\n"); },
-       0, " error: param.TXT needs ten numbers\n", kEngineOut, {}},
+       1, " error: param.TXT needs ten numbers\n", kEngineOut, {}},
       {"EngineBinaryPictureAndPage", "replay",
        [](const TempDir& d) {
          d.write("VIS.TXT", std::string(2000, '\xe9'));
@@ -115,6 +115,12 @@ std::vector<BadInput> cases() {
        " error: cannot write file TRACE.TXT\n", {"ENGOUT.TXT", "ENGOUT1.TXT", "VISOUT.TXT"}, {}},
       {"EngineCannotWriteDump", "replay", [](const TempDir& d) { mkdir(d, "ENGOUT1.TXT"); }, 1,
        " error: cannot write file ENGOUT1.TXT\n", {"ENGOUT.TXT", "VISOUT.TXT"}, {}},
+      {"TarnixWithoutEngram", "tarnix", [](const TempDir& d) { fs::remove(d.path() / "LRN.TXT"); }, 1,
+       " error: cannot find file lrn.TXT\n", {}, kEngineOut},
+      {"TarnixParamsCutShort", "tarnix", [](const TempDir& d) { d.write("PARAM.TXT", "0\n0\n"); }, 1,
+       " error: param.TXT needs ten numbers\n", kEngineOut, {}},
+      {"TarnixWithoutNamesRuns", "tarnix", [](const TempDir& d) { fs::remove(d.path() / "LOG.TXT"); }, 0,
+       " error: cannot find file log.TXT\n", kEngineOut, {}},
       {"ReplayScriptNotNumbered", "replay", [](const TempDir& d) { d.write("SCRIPT", "3 hi\nhello\n"); },
        2, "", {}, kEngineOut},
   };
@@ -139,6 +145,7 @@ TEST_P(BadInputs, GiveTheirMessageStatusAndFiles) {
   if (prog == "fennick") status = run_program(FENNICK_EXE, {}, d.path(), d.path() / "out.console");
   if (prog == "lorvex") status = run_program(LORVEX_EXE, {}, d.path(), d.path() / "out.console");
   if (prog == "replay") status = run_program(REPLAY_EXE, {"SCRIPT"}, d.path(), d.path() / "out.console");
+  if (prog == "tarnix") status = run_program(TARNIX_EXE, {}, d.path(), d.path() / "out.console");
   EXPECT_EQ(c.status, status);
   EXPECT_NE(d.read("out.console").find(c.console), std::string::npos) << d.read("out.console");
   for (const std::string& f : c.written) EXPECT_TRUE(fs::is_regular_file(d.path() / f)) << f;

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "engine/cycle/engine.h"
+#include "engine/cycle/signals.h"
 #include "tools/replay/script.h"
 
 int main(int argc, char** argv) {
+  tarnix::install_signal_handling();
   if (argc != 2) {
     std::fprintf(stderr, "usage: tarnix-replay SCRIPT\n");
     return 2;

@@ -38,6 +38,7 @@ class ScriptConsole : public Console {
   bool cursor_home() override { return true; }
   void flush() override { out_.flush(); }
   bool paced() const override { return false; }
+  const Writer* output() const override { return &out_; }
 
  private:
   std::vector<ScriptLine> lines_;
