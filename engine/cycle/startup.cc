@@ -168,7 +168,8 @@ int close_files(State& s) {
   return status;
 }
 
-// The console text that could not be written is said on standard error, the one place left.
+// A console whose own text could not be written cannot say so itself: standard error does,
+// naming the program, and the run reports failure.
 int check_console(const Console& console, int status) {
   const Writer* out = console.output();
   if (out == nullptr || !out->failed()) return status;

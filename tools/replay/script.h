@@ -31,7 +31,8 @@ class ScriptConsole : public Console {
   ScriptConsole(std::vector<ScriptLine> lines, Writer& out) : lines_(std::move(lines)), out_(out) {}
 
   // A line is waiting when the next unread one is due by this cycle; once the script is
-  // exhausted a line is always waiting, and it reads as "$".
+  // exhausted, or a stop signal came, a line is always waiting, and it reads as "$" (a stop
+  // uses no script line).
   bool key_waiting(int32_t cyccnt) override;
   int read_line(char* buf) override;
   void write(const char* p, size_t n) override { out_.write(p, n); }
