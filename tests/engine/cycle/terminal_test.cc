@@ -215,7 +215,8 @@ TEST_P(OnATerminal, TheRunOwnsACleanScreenAndGivesItBack) {
   const int paused_at = cycle_shown(t);
   t.pump(300);
   EXPECT_EQ(paused_at, cycle_shown(t));  // no redraw while the line is typed
-  t.type("ky\r");
+  // A wrong key rubbed out and an arrow key's sequence (not a lone Esc) keep the line.
+  t.type("x\x7f\x1b[Dky\r");
   ASSERT_TRUE(t.wait_for([&] { return t.rows()[9].find("blue") != std::string::npos; }))
       << t.text();
   EXPECT_FALSE(t.shows("paused")) << t.text();
