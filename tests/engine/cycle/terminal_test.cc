@@ -183,6 +183,8 @@ struct Ending {
   const char* keys;  // what the user types to end the run
 };
 
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
 class OnATerminal : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(OnATerminal, TheRunOwnsACleanScreenAndGivesItBack) {
