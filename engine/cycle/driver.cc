@@ -193,7 +193,7 @@ void end_of_cycle(State& s) {
 
 void redraw(State& s) {
   Console& con = *s.console;
-  con.write("\n\n", 2);
+  con.start_redraw();
   if (!con.cursor_home()) con.say(" error\n");
   ConsoleOut out{con};
   write_field_rows(s, out);

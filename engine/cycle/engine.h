@@ -9,8 +9,10 @@
 namespace tarnix {
 
 // Runs the engine in `dir` (start-up, or the saved state of options.resume; cycles until a
-// typed '$'; final dumps; the checkpoints the options ask for). Returns the exit status: 0, or
-// 1 when an output file could not be written or a saved state was refused.
+// typed '$'; final dumps; the checkpoints the options ask for). Returns the exit status: 0; 1
+// when start-up ended the run (a missing or refused input file), when an output file could
+// not be written (the console names it), when the console text could not be written
+// (standard error says so) or when a saved state was refused.
 int run_engine(const std::string& dir, Console& console, const RunOptions& options = {});
 
 }  // namespace tarnix

@@ -2,6 +2,7 @@
 
 #include "engine/cycle/engine.h"
 #include "engine/cycle/run_options.h"
+#include "engine/cycle/signals.h"
 #include "engine/cycle/terminal.h"
 #include "tools/cli/command_line.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   tarnix::add_run_options(app, options);
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
+  tarnix::install_signal_handling();
   tarnix::TerminalConsole console;
   return tarnix::run_engine("", console, options);
 }

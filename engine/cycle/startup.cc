@@ -2,7 +2,9 @@
 // read the picture, the page and the parameters, run the cycles, write the final dumps.
 #include "engine/cycle/startup.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "engine/cycle/checkpoints.h"
@@ -161,8 +163,7 @@ bool start(State& s, const std::string& dir) {
   s.ypntr = 10;
   s.xpntr = 1;
   s.ypntr1 = 0;
-  static const char kTen[] = "\n\n\n\n\n\n\n\n\n\n";
-  for (int i = 0; i < 96; ++i) con.write(kTen, 10);  // scrolls the picture echo away
+  con.clear_screen();  // the picture echo goes away
   con.say(" Solvane Code    Revision 0\n");
   read_rows(s, s.vis1_in, s.vis1, kShownRows + 1, [&s](char c) { s.regression.put(c); });
   con.say(" \n");
@@ -198,6 +199,18 @@ int close_files(State& s) {
   return status;
 }
 
+// A console whose own text could not be written cannot say so itself: standard error does,
+// naming the program, and the run reports failure.
+int check_console(const Console& console, int status) {
+  const Writer* out = console.output();
+  if (out == nullptr || !out->failed()) return status;
+  const std::string reason =
+      out->error() != 0 ? std::string(": ") + std::strerror(out->error()) : "";
+  std::fprintf(stderr, "%s: cannot write %s%s\n", program_invocation_short_name,
+               out->name().c_str(), reason.c_str());
+  return 1;
+}
+
 // The cycles, saved where the options ask. Returns 1 when a checkpoint could not be written.
 int run_saved_cycles(State& s, const RunOptions& options) {
   FileCheckpoints checkpoints(options.checkpoint, options.every);
@@ -218,7 +231,7 @@ int resume_run(State& s, const std::string& dir, const RunOptions& options) {
   write_dumps(s);
   const int status = close_files(s);
   s.console->flush();
-  return status | saved;
+  return check_console(*s.console, status | saved);
 }
 
 }  // namespace
@@ -237,20 +250,22 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
   if (!s.lrn.open(path_in(dir, "LRN.TXT"))) {
     console.say(" error: cannot find file lrn.TXT\n");
     console.flush();
-    return 0;
+    return check_console(console, 1);
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
   std::unique_ptr<Record> record;
   int saved = 0;
-  if (start(s, dir)) {
+  const bool started = start(s, dir);
+  if (started) {
     record = start_record(s, options.record);
     saved = run_saved_cycles(s, options);
   }
   write_dumps(s);
   int status = close_files(s);
   if (record && !record->finish(s)) status = 1;
+  if (!started) status = 1;  // start-up ended the run: the dumps are written, but it failed
   console.flush();
-  return status | saved;
+  return check_console(console, status | saved);
 }
 
 }  // namespace tarnix

@@ -10,45 +10,40 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/cycle/signals.h"
+
 namespace tarnix {
 
 namespace {
 
+// The screen controls used, all of the common ANSI set.
+constexpr char kHome[] = "\x1b[H";
+constexpr char kClear[] = "\x1b[H\x1b[2J";
+constexpr char kClearRow[] = "\x1b[K";  // from the cursor to the end of its row
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kShowCursor[] = "\x1b[?25h";
+// The cue row and the row of the typed line, below the status lines.
+constexpr char kCue[] =
+    "\x1b[7m cycles paused: Enter sends the line, Esc drops it \x1b[0m\x1b[K\r\n> \x1b[K";
+// From the typed line's row back to the start of the cue row, and clear both.
+constexpr char kCloseCue[] = "\r\x1b[1A\x1b[J";
+constexpr char kEsc = 0x1b;
+
 // Saved terminal modes, for every way out (normal exit, signals).
 struct termios g_saved;
 volatile sig_atomic_t g_have_saved = 0;
-volatile sig_atomic_t g_stop = 0;  // Ctrl-C seen: the run ends at the next key test
+volatile sig_atomic_t g_cursor_hidden = 0;
+volatile sig_atomic_t g_cycle_mode = 0;
 
+void put_raw(const char* text) {
+  ssize_t ignored = ::write(STDOUT_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+// Async-signal-safe: called from the signal handlers too.
 void restore_terminal() {
+  if (g_cursor_hidden) put_raw(kShowCursor);
   if (g_have_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
-}
-
-void on_interrupt(int) {
-  if (g_stop) {
-    restore_terminal();
-    _exit(130);
-  }
-  g_stop = 1;
-}
-
-void on_fatal(int sig) {
-  restore_terminal();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void set_cycle_mode();
-
-// Ctrl-Z: give the terminal back while stopped, take it again when continued.
-void on_stop(int) {
-  restore_terminal();
-  signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-}
-
-void on_continue(int) {
-  signal(SIGTSTP, on_stop);
-  set_cycle_mode();
 }
 
 void set_cycle_mode() {
@@ -59,6 +54,23 @@ void set_cycle_mode() {
   tcsetattr(STDIN_FILENO, TCSANOW, &t);
 }
 
+// Ctrl-Z: give the terminal back while stopped, take it again when continued.
+void on_stop(int) {
+  const int saved = errno;
+  restore_terminal();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  errno = saved;
+}
+
+void on_continue(int) {
+  const int saved = errno;
+  signal(SIGTSTP, on_stop);
+  if (g_have_saved) set_cycle_mode();
+  if (g_cursor_hidden) put_raw(kHideCursor);
+  errno = saved;
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole() {
@@ -66,56 +78,122 @@ TerminalConsole::TerminalConsole() {
   out_tty_ = isatty(STDOUT_FILENO) == 1;
   if (fcntl(STDIN_FILENO, F_GETFD) < 0) at_end_ = true;  // no standard input at all
   in_tty_ = !at_end_ && isatty(STDIN_FILENO) == 1;
+  screen_ = out_tty_;
+  editor_ = screen_ && in_tty_;
 
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = on_interrupt;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a blocked read returns at Ctrl-C
   if (in_tty_ && tcgetattr(STDIN_FILENO, &g_saved) == 0) {
     g_have_saved = 1;
     std::atexit(restore_terminal);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) signal(sig, on_fatal);
+    set_leave_hook(restore_terminal);
     signal(SIGTSTP, on_stop);
     signal(SIGCONT, on_continue);
     set_cycle_mode();
+    g_cycle_mode = 1;
   }
 }
 
 TerminalConsole::~TerminalConsole() {
+  // The cursor stands below the field (the cue, if any, is gone): clear whatever is left
+  // under it so the last words and the shell's prompt appear on clean rows.
+  if (screen_ && in_cycles_) out_.write("\x1b[J", 3);
   out_.flush();
   restore_terminal();
+  g_cursor_hidden = 0;
+}
+
+// Engine text. On a screen each line end first clears the rest of its row, so a shorter line
+// leaves nothing of the longer one it overwrites, and control characters (the field may hold
+// any byte of the picture file) show as blanks instead of moving the cursor.
+void TerminalConsole::write(const char* p, size_t n) {
+  if (!screen_) {
+    out_.write(p, n);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c == '\n') {
+      out_.write(kClearRow, sizeof kClearRow - 1);
+      out_.put('\n');
+    } else if (c < 0x20 || c == 0x7f) {
+      out_.put(' ');
+    } else {
+      out_.put(static_cast<char>(c));
+    }
+  }
+}
+
+void TerminalConsole::clear_screen() {
+  if (screen_) {
+    out_.write(kClear, sizeof kClear - 1);
+  } else {
+    Console::clear_screen();
+  }
+}
+
+void TerminalConsole::start_redraw() {
+  if (!screen_) Console::start_redraw();
+}
+
+bool TerminalConsole::cursor_home() {
+  if (screen_) out_.write(kHome, sizeof kHome - 1);
+  return true;
+}
+
+// The first key test of the cycles: nothing of the start page stays, and the cursor hides
+// while the field is redrawn.
+void TerminalConsole::enter_cycles() {
+  in_cycles_ = true;
+  if (!screen_) return;
+  out_.write(kClear, sizeof kClear - 1);
+  out_.write(kHideCursor, sizeof kHideCursor - 1);
+  g_cursor_hidden = 1;
+  out_.flush();
 }
 
 int TerminalConsole::next_byte(bool block) {
   if (inpos_ < inlen_) return static_cast<unsigned char>(inbuf_[inpos_++]);
-  if (at_end_ || g_stop) return -1;
-  if (!block) {
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return -2;  // nothing waiting
+  for (;;) {
+    if (at_end_ || stop_requested()) return -1;
+    // Wait for input or for a stop request, whichever comes first. Other signals (Ctrl-Z and
+    // its continuation) interrupt the wait and it starts again.
+    struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {stop_wakeup_fd(), POLLIN, 0}};
+    const int ready = poll(p, 2, block ? -1 : 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (stop_requested()) return -1;
+    if (ready == 0) return -2;  // nothing waiting
+    const ssize_t n = ::read(STDIN_FILENO, inbuf_, sizeof inbuf_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      at_end_ = true;
+      return -1;
+    }
+    inpos_ = 0;
+    inlen_ = static_cast<size_t>(n);
+    return static_cast<unsigned char>(inbuf_[inpos_++]);
   }
-  ssize_t n = ::read(STDIN_FILENO, inbuf_, sizeof inbuf_);
-  if (n < 0 && errno == EINTR) return -1;
-  if (n <= 0) {
-    at_end_ = true;
-    return -1;
-  }
-  inpos_ = 0;
-  inlen_ = static_cast<size_t>(n);
-  return static_cast<unsigned char>(inbuf_[inpos_++]);
 }
 
-bool TerminalConsole::key_waiting(int32_t) {
-  if (g_stop || at_end_ || inpos_ < inlen_) return true;
-  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-  return poll(&p, 1, 0) > 0;  // readable, ended or gone: all mean a line is waiting
+bool TerminalConsole::key_waiting(int32_t cyccnt) {
+  if (cyccnt >= 1 && !in_cycles_) enter_cycles();
+  if (stop_requested() || at_end_ || have_line_) return true;
+  if (inpos_ >= inlen_) {
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+  }
+  // Readable, ended or gone: all mean a line is waiting, unless the editor collects it now.
+  return editor_ && in_cycles_ ? collect_line() : true;
 }
 
 int TerminalConsole::read_line(char* buf) {
+  if (have_line_) {
+    have_line_ = false;
+    std::memcpy(buf, line_, static_cast<size_t>(line_len_));
+    return line_len_;
+  }
   out_.flush();
   const int n = in_tty_ ? read_tty_line(buf) : read_stream_line(buf);
   if (n >= 0) return n;
-  buf[0] = '$';  // the end of input, or Ctrl-C, stops the run
+  buf[0] = '$';  // the end of input, or a stop signal, ends the run
   return 1;
 }
 
@@ -135,13 +213,14 @@ int TerminalConsole::read_stream_line(char* buf) {
   return n;
 }
 
-// A line typed at the terminal, echoed by us: the cycles stop while it is typed. Backspace
-// and Ctrl-U correct it, Enter ends it.
+// A line typed at the terminal, echoed by us where the cursor stands (the start prompt, or
+// the cycles when standard output is no screen): the cycles stop while it is typed.
+// Backspace and Ctrl-U correct it, Enter ends it.
 int TerminalConsole::read_tty_line(char* buf) {
   int n = 0;
   for (;;) {
     int c = next_byte(true);
-    if (c < 0) return g_stop || n == 0 ? -1 : n;
+    if (c < 0) return stop_requested() || n == 0 ? -1 : n;
     if (c == '\r' || c == '\n') {
       out_.write("\n", 1);
       out_.flush();
@@ -165,9 +244,81 @@ int TerminalConsole::read_tty_line(char* buf) {
   }
 }
 
-bool TerminalConsole::cursor_home() {
-  if (out_tty_) out_.write("\x1b[H", 3);
-  return true;
+// True when another byte arrives within a moment: an Esc that starts a key's sequence (an
+// arrow key, say) rather than an Esc pressed alone.
+bool TerminalConsole::byte_follows() {
+  if (inpos_ < inlen_) return true;
+  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, 50) > 0;
+}
+
+// The rest of a key's sequence after its Esc: "[" parameters and one final byte, or "O" and
+// one byte. Such keys have no meaning in a typed line.
+void TerminalConsole::skip_key_sequence() {
+  const int intro = next_byte(true);
+  if (intro == 'O') {
+    next_byte(true);
+  } else if (intro == '[') {
+    for (int c = next_byte(true); c >= 0 && !(c >= 0x40 && c <= 0x7e); c = next_byte(true)) {
+    }
+  }
+}
+
+void TerminalConsole::close_line_editor() {
+  out_.write(kCloseCue, sizeof kCloseCue - 1);
+  out_.write(kHideCursor, sizeof kHideCursor - 1);
+  g_cursor_hidden = 1;
+  out_.flush();
+}
+
+// The key test found a key pressed: the cycles pause while the line is typed below the
+// status lines. True when a line is to be read (Enter, the end of input or a stop), false
+// when Esc dropped it.
+bool TerminalConsole::collect_line() {
+  out_.write(kCue, sizeof kCue - 1);
+  out_.write(kShowCursor, sizeof kShowCursor - 1);
+  out_.flush();
+  int n = 0;
+  for (;;) {
+    const int c = next_byte(true);
+    if (c < 0) {  // a stop request reads as '$'; at the end of input what was typed is sent
+      have_line_ = !stop_requested() && n > 0;
+      line_len_ = n;
+      close_line_editor();
+      return true;
+    }
+    if (c == '\r' || c == '\n') {
+      have_line_ = true;
+      line_len_ = n;
+      close_line_editor();
+      return true;
+    }
+    if (c == kEsc) {
+      if (byte_follows()) {
+        skip_key_sequence();
+        continue;
+      }
+      close_line_editor();
+      return false;
+    }
+    if (c == 0x7f || c == '\b') {
+      if (n > 0) {
+        --n;
+        out_.write("\b \b", 3);
+      }
+    } else if (c == 0x15) {  // Ctrl-U
+      n = 0;
+      out_.write("\r> \x1b[K", 6);
+    } else if (c == 0x04 && n == 0) {  // Ctrl-D on an empty line: end of input
+      at_end_ = true;
+      close_line_editor();
+      return true;
+    } else if (c >= 0x20 && c != 0x7f && n < kKeyLineMax) {
+      line_[n++] = static_cast<char>(c);
+      out_.put(static_cast<char>(c));
+    }
+    out_.flush();
+  }
 }
 
 }  // namespace tarnix

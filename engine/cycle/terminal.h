@@ -1,9 +1,18 @@
 // The console of the interactive program, on a POSIX terminal (or on whatever standard input
 // and output are). While cycles run, the terminal is in non-canonical mode without echo so
-// that the first key press is seen at once; that key pauses the cycles and starts a line
-// that the user sees, can correct, and ends with Enter. The terminal's modes are restored on
-// every way out, Ctrl-C included. Ctrl-C asks the run to stop as if '$' had been typed; a
-// second Ctrl-C ends the program at once.
+// that the first key press is seen at once. The terminal's modes are restored on every way
+// out; Ctrl-C and the other stop signals end the run as a typed '$' does (engine/cycle/
+// signals.h).
+//
+// When standard output is a terminal the run owns the screen: start-up clears it for real,
+// the cycles start on a clean screen, every line the engine writes clears the rest of its
+// row, and control characters of the field show as blanks. When standard input is a terminal
+// too, the first key pressed in the cycles opens a line on a row of its own below the status
+// lines, under a cue that says the cycles are paused: the key test collects the whole line.
+// Enter sends it (the key test reports a line), Esc drops it (the key test reports none and
+// the cycles go on as if no key had been pressed). At the end the cursor stands below the
+// field, so whatever follows appears under the final picture. Otherwise the console gets
+// exactly the engine's bytes, as a scripted run does.
 #pragma once
 
 #include <string>
@@ -19,20 +28,34 @@ class TerminalConsole : public Console {
 
   bool key_waiting(int32_t cyccnt) override;
   int read_line(char* buf) override;
-  void write(const char* p, size_t n) override { out_.write(p, n); }
+  void write(const char* p, size_t n) override;
   bool cursor_home() override;
   void flush() override { out_.flush(); }
   uint64_t written() const override { return out_.written(); }
+  void clear_screen() override;
+  void start_redraw() override;
+  const Writer* output() const override { return &out_; }
 
  private:
   int read_tty_line(char* buf);
   int read_stream_line(char* buf);
   int next_byte(bool block);
+  bool byte_follows();
+  void enter_cycles();
+  bool collect_line();
+  void skip_key_sequence();
+  void close_line_editor();
 
   Writer out_;
   bool in_tty_ = false;
   bool out_tty_ = false;
-  bool at_end_ = false;  // standard input has ended (or is missing)
+  bool screen_ = false;     // standard output is a terminal: the run owns the screen
+  bool editor_ = false;     // and standard input too: lines are collected in the key test
+  bool in_cycles_ = false;  // the first key test has cleared the start page away
+  bool at_end_ = false;     // standard input has ended (or is missing)
+  bool have_line_ = false;  // a line collected by the key test waits to be read
+  int line_len_ = 0;
+  char line_[kKeyLineMax];
   char inbuf_[4096];
   size_t inpos_ = 0, inlen_ = 0;
 };

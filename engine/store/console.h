@@ -33,6 +33,15 @@ class Console {
   virtual void write(const char* p, size_t n) = 0;
   // Moves the cursor to the top left corner; false when that failed.
   virtual bool cursor_home() = 0;
+  // Start-up's clearing of the screen after the picture echo. The engine's text for it is 960
+  // line ends; a console on a real screen clears it instead.
+  virtual void clear_screen() {
+    static const char kTen[] = "\n\n\n\n\n\n\n\n\n\n";
+    for (int i = 0; i < 96; ++i) write(kTen, 10);
+  }
+  // The start of a redraw, before the cursor goes home: two line ends in the engine's text,
+  // which a console on a real screen may leave out.
+  virtual void start_redraw() { write("\n\n", 2); }
   virtual void flush() = 0;
   // False when the busy-wait between ideas may be skipped.
   virtual bool paced() const { return true; }
@@ -48,6 +57,9 @@ class Console {
   virtual bool continue_after(uint64_t /*count*/, uint32_t /*crc*/, std::string& /*error*/) {
     return true;
   }
+  // The writer of the console text when the console has one, so that the run can tell at its
+  // end whether the text could be written (a closed pipe, a full disk).
+  virtual const Writer* output() const { return nullptr; }
 
   // read_line, with its count held to 0..kKeyLineMax whatever the console returned.
   int typed_line(char* buf) {

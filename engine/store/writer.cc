@@ -28,6 +28,7 @@ bool Writer::open(const std::string& path, const std::string& name) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   owns_fd_ = fd_ >= 0;
   failed_ = fd_ < 0;
+  error_ = fd_ < 0 ? errno : 0;
   return fd_ >= 0;
 }
 
@@ -60,6 +61,7 @@ void Writer::attach(int fd, const std::string& name) {
   fd_ = fd;
   owns_fd_ = false;
   failed_ = false;
+  error_ = 0;
 }
 
 void Writer::write(const char* p, size_t n) {
@@ -82,6 +84,7 @@ void Writer::drain() {
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       failed_ = true;
+      error_ = w < 0 ? errno : 0;
       break;
     }
     off += static_cast<size_t>(w);
@@ -93,7 +96,10 @@ void Writer::flush() { drain(); }
 
 void Writer::close() {
   drain();
-  if (owns_fd_ && fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR) failed_ = true;
+  if (owns_fd_ && fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR && !failed_) {
+    failed_ = true;
+    error_ = errno;
+  }
   fd_ = -1;
   owns_fd_ = false;
 }

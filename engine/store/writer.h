@@ -59,6 +59,8 @@ class Writer {
   void close();
   bool is_open() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
+  // The system's error number of the first failure (0 when none was given).
+  int error() const { return error_; }
   const std::string& name() const { return name_; }
   const std::string& path() const { return path_; }
   // Bytes accepted so far, buffered or not (from the start of the file).
@@ -75,6 +77,7 @@ class Writer {
   bool owns_fd_ = false;
   bool failed_ = false;
   bool checksummed_ = false;
+  int error_ = 0;
   std::string name_;
   std::string path_;
   uint64_t drained_ = 0;  // bytes that left the buffer (to the file, or discarded)

@@ -6,6 +6,7 @@
 
 #include "engine/cycle/engine.h"
 #include "engine/cycle/run_options.h"
+#include "engine/cycle/signals.h"
 #include "tools/cli/command_line.h"
 #include "tools/replay/script.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
+  tarnix::install_signal_handling();
   std::vector<tarnix::ScriptLine> lines;
   std::string error;
   if (!tarnix::load_script(script, lines, error)) {

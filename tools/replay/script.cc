@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/store/checksum.h"
+#include "engine/cycle/signals.h"
 
 namespace tarnix {
 
@@ -72,11 +73,11 @@ bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::str
 }
 
 bool ScriptConsole::key_waiting(int32_t cyccnt) {
-  return next_ >= lines_.size() || lines_[next_].cycle <= cyccnt;
+  return stop_requested() || next_ >= lines_.size() || lines_[next_].cycle <= cyccnt;
 }
 
 int ScriptConsole::read_line(char* buf) {
-  if (next_ >= lines_.size()) {
+  if (stop_requested() || next_ >= lines_.size()) {
     buf[0] = '$';
     return 1;
   }

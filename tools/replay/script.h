@@ -35,7 +35,8 @@ class ScriptConsole : public Console {
   explicit ScriptConsole(std::vector<ScriptLine> lines = {}) : lines_(std::move(lines)) {}
 
   // A line is waiting when the next unread one is due by this cycle; once the script is
-  // exhausted a line is always waiting, and it reads as "$".
+  // exhausted, or a stop signal came, a line is always waiting, and it reads as "$" (a stop
+  // uses no script line).
   bool key_waiting(int32_t cyccnt) override;
   int read_line(char* buf) override;
   void write(const char* p, size_t n) override {
@@ -57,6 +58,7 @@ class ScriptConsole : public Console {
 
   // The console text so far, when no writer was given.
   const std::string& text() const { return text_; }
+  const Writer* output() const override { return out_; }
 
  private:
   // CRC-32 of the first `count` lines, each as "cycle text\n".

@@ -180,7 +180,7 @@ TEST(Load, RefusesNodeAboveTheLimitKeepingTheLineThatFailed) {
   EngineDir dir;
   dir.write("LRN.TXT", "1 401 218 402 0\n1 401 218 26801 0\n1 401 218 403 0\n");
   EngineRun r = dir.run();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // start-up ended the run
   EXPECT_SAME(" error: engram file max node exceeds 26800 - exiting\n", r.console);
   EXPECT_SAME(
       " Vannic Code\n Revision 0, size 16k\n last ld value k=401\n"
@@ -202,7 +202,7 @@ TEST(Load, RefusesMoreThan27990LinesWithOrWithoutTheLastLineEnd) {
     if (!last_line_end) text.pop_back();
     dir.write("LRN.TXT", text);
     EngineRun r = dir.run();
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);  // start-up ended the run
     // The console and the trace give different limits; both texts are the engine's own.
     EXPECT_SAME(" error: engram file too large\n error: number of links exceeds 27900 - exiting\n",
                 r.console);
@@ -233,7 +233,7 @@ TEST_P(RefusedToken, NamesTheLinkLineAndKeepsItsEntryEmpty) {
   EngineDir dir;
   dir.write("LRN.TXT", c.lrn);
   EngineRun r = dir.run();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // start-up ended the run
   const std::string msg = " error: engram file line " + std::to_string(c.line) +
                           " is not five node numbers - exiting\n";
   EXPECT_SAME(msg, r.console);
@@ -264,7 +264,7 @@ TEST(MissingFile, WithoutLrnTheRunEndsAtOnceAndWritesNoFile) {
   EngineDir dir;
   fs::remove(dir.path() / "LRN.TXT");
   EngineRun r = dir.run();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // start-up ended the run
   EXPECT_SAME(" error: cannot find file lrn.TXT\n", r.console);
   for (const char* f : kOutputs) EXPECT_FALSE(dir.exists(f)) << f;
 }
@@ -274,6 +274,7 @@ TEST(MissingFile, WithoutLogTheNamesStayBlankAndTheRunGoesOn) {
   dir.write("LRN.TXT", "1 410 411 16501 0\n");
   fs::remove(dir.path() / "LOG.TXT");
   EngineRun r = dir.run({{2, "$"}});
+  EXPECT_EQ(r.status, 0);  // names are optional: not a failure
   EXPECT_SAME(" error: cannot find file log.TXT\n" + startup_console({}, {}), r.console);
   Stats st;
   st.lineno = 0;
@@ -298,7 +299,7 @@ TEST_P(MissingBeforeLoad, EndsWithTheMessageAndDumpsOfTheEmptyTables) {
   dir.write("LRN.TXT", "1 410 411 412 0\n");
   fs::remove(dir.path() / file);
   EngineRun r = dir.run();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // start-up ended the run
   std::string lower = file.substr(0, file.size() - 4);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_SAME(" error: cannot find file " + lower + ".TXT\n", r.console);
@@ -325,7 +326,7 @@ TEST(MissingFile, WithoutWordTheLoadedEngramIsDumpedWithoutNodeStartValues) {
   dir.page(page);
   fs::remove(dir.path() / "WORD.TXT");
   EngineRun r = dir.run();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // start-up ended the run
   std::string console = startup_console(picture, page);
   console.resize(console.size() - 3);  // no parameters were read: no three line ends
   EXPECT_SAME(console + " error: cannot find file word.TXT\n", r.console);
@@ -491,7 +492,7 @@ TEST_P(RefusedParams, EndTheRunWithTheMessageAndTheDumps) {
   dir.write("LRN.TXT", "1 410 411 412 0\n");
   dir.write("PARAM.TXT", c.text);
   EngineRun r = dir.run();
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // start-up ended the run
   // The prompt and the three line ends come after the sixth value.
   std::string console = startup_console({}, {}, c.read >= 6 && c.run == 0);
   if (c.read < 6) console.resize(console.size() - 3);
