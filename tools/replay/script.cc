@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/store/checksum.h"
+
 namespace tarnix {
 
 bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::string& error) {
@@ -82,6 +84,30 @@ int ScriptConsole::read_line(char* buf) {
   const int n = t.size() < kKeyLineMax ? static_cast<int>(t.size()) : kKeyLineMax;
   t.copy(buf, static_cast<size_t>(n));
   return n;
+}
+
+uint32_t ScriptConsole::checksum_of(uint64_t count) const {
+  uint32_t crc = 0;
+  for (uint64_t i = 0; i < count && i < lines_.size(); ++i) {
+    const std::string line = std::to_string(lines_[i].cycle) + " " + lines_[i].text + "\n";
+    crc = crc32_update(crc, line.data(), line.size());
+  }
+  return crc;
+}
+
+bool ScriptConsole::continue_after(uint64_t count, uint32_t crc, std::string& error) {
+  if (count > lines_.size()) {
+    error = "the saved run used " + std::to_string(count) + " script lines; this script has " +
+            std::to_string(lines_.size());
+    return false;
+  }
+  if (checksum_of(count) != crc) {
+    error =
+        "the script's first " + std::to_string(count) + " lines are not those the saved run used";
+    return false;
+  }
+  next_ = static_cast<size_t>(count);
+  return true;
 }
 
 }  // namespace tarnix

@@ -39,8 +39,15 @@ class ScriptConsole : public Console {
   bool cursor_home() override { return true; }
   void flush() override { out_.flush(); }
   bool paced() const override { return false; }
+  uint64_t written() const override { return out_.written(); }
+  uint64_t lines_given() const override { return next_; }
+  uint32_t lines_checksum() const override { return checksum_of(next_); }
+  bool continue_after(uint64_t count, uint32_t crc, std::string& error) override;
 
  private:
+  // CRC-32 of the first `count` lines, each as "cycle text\n".
+  uint32_t checksum_of(uint64_t count) const;
+
   std::vector<ScriptLine> lines_;
   size_t next_ = 0;
   Writer& out_;

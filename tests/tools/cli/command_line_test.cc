@@ -24,10 +24,9 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"fennick", FENNICK_EXE, {"extra"}},
-    {"lorvex", LORVEX_EXE, {"--", "extra"}},
-    {"tarnix-lint", LINT_EXE, {".", "extra"}},
-    {"tarnix-run", RUN_EXE, {".", "SCRIPT", "extra"}},
+    {"fennick", FENNICK_EXE, {"extra"}},         {"lorvex", LORVEX_EXE, {"--", "extra"}},
+    {"tarnix-lint", LINT_EXE, {".", "extra"}},   {"tarnix-run", RUN_EXE, {".", "SCRIPT", "extra"}},
+    {"tarnix-graph", GRAPH_EXE, {".", "extra"}}, {"tarnix-report", REPORT_EXE, {".", "extra"}},
 };
 
 struct Ran {
