@@ -13,20 +13,18 @@ extern char** environ;
 namespace run {
 namespace {
 
-std::vector<char*> argv_of(const std::filesystem::path& program,
-                           const std::vector<std::string>& step, std::string& path) {
-  path = program.string();
+// The argument vector of a step; it points into `step`, which must outlive it.
+std::vector<char*> argv_of(const std::vector<std::string>& step) {
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(step[0].c_str()));
-  for (size_t i = 1; i < step.size(); ++i) argv.push_back(const_cast<char*>(step[i].c_str()));
+  for (const std::string& part : step) argv.push_back(const_cast<char*>(part.c_str()));
   argv.push_back(nullptr);
   return argv;
 }
 
 // Runs one preparation step and waits for it; its exit status, or 128 + a signal.
 int run_child(const Plan& plan, const std::vector<std::string>& step) {
-  std::string path;
-  std::vector<char*> argv = argv_of(plan.bin / step[0], step, path);
+  const std::string path = (plan.bin / step[0]).string();
+  std::vector<char*> argv = argv_of(step);
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
   if (failed != 0) {
@@ -85,8 +83,8 @@ int run_plan(const Plan& plan, std::ostream& out) {
   }
   const std::vector<std::string> engine = engine_step(plan);
   out << "tarnix-run: " << shown(engine) << " in " << plan.dir.string() << std::endl;
-  std::string path;
-  std::vector<char*> argv = argv_of(plan.bin / engine[0], engine, path);
+  const std::string path = (plan.bin / engine[0]).string();
+  std::vector<char*> argv = argv_of(engine);
   ::execv(path.c_str(), argv.data());
   std::cerr << "tarnix-run: cannot start " << path << ": " << std::strerror(errno) << "\n";
   return 127;
