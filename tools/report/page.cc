@@ -120,7 +120,8 @@ class Page {
             "td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}\n"
             "pre.field{font:13px/1.15 monospace;background:#f6f6f0;border:1px solid #ccc;"
             "padding:4px;display:inline-block;margin:0 1em 0 0}\n"
-            ".plots{display:grid;grid-template-columns:repeat(auto-fill,minmax(520px,1fr));gap:0.5em}"
+            ".plots{display:grid;grid-template-columns:repeat(auto-fill,minmax(520px,1fr));gap:0."
+            "5em}"
             ".plot{margin:0.2em 0}.note{color:#666}.bar{background:#4a7ab5;height:10px}\n"
             "#errors{color:#b00;white-space:pre-wrap}.fields{display:flex;flex-wrap:wrap}\n"
             "#graph svg{max-width:100%;height:auto}\n"
@@ -144,12 +145,12 @@ class Page {
       std::string typed = num(static_cast<int64_t>(r_->typed.size()));
       if (!r_->typed.empty()) {
         typed += ": ";
-        for (size_t i = 0; i < r_->typed.size() && i < 20; ++i) {
+        for (size_t i = 0; i < r_->typed.size() && i < 8; ++i) {
           if (i) typed += ", ";
           typed += "&ldquo;" + html_text(r_->typed[i].text) + "&rdquo; at cycle " +
                    num(r_->typed[i].cycle);
         }
-        if (r_->typed.size() > 20) typed += ", &hellip;";
+        if (r_->typed.size() > 8) typed += ", &hellip; (all in the table below)";
       }
       row("Typed lines", typed);
       const json learned = total("learned"), forgotten = total("forgotten");
