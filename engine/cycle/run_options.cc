@@ -1,7 +1,6 @@
 #include "engine/cycle/run_options.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 
 namespace tarnix {
 
@@ -26,24 +25,6 @@ void add_run_options(CLI::App& app, RunOptions& options) {
                  "pl, fatigue, typed lines, learning, forgetting, printing), then the run's "
                  "totals")
       ->option_text("FILE");
-}
-
-int parse_command_line(CLI::App& app, int argc, char** argv) {
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::CallForVersion& e) {
-    std::cout << app.get_name() << " " << e.what() << "\n";
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << app.get_name() << ": " << e.what() << "\n"
-              << CLI::Formatter().make_usage(&app, app.get_name())
-              << "Run with --help for more information.\n";
-    return 2;
-  }
-  return -1;
 }
 
 }  // namespace tarnix

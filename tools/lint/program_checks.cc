@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/store/nodes.h"
 #include "table_limits.h"
 #include "text_file.h"
 
@@ -13,9 +14,9 @@ namespace lint {
 namespace {
 
 constexpr char kFile[] = "ENGRAM.TXT";
-constexpr int kNull = 1;  // interrupts hand over to the lines from node 1
-constexpr int kActionFirst = 200;
-constexpr int kActionLast = 400;
+constexpr int kNull = tarnix::node::kNull;  // interrupts hand over to the lines from node 1
+constexpr int kActionFirst = tarnix::node::kActionFirst;
+constexpr int kActionLast = tarnix::node::kActionLast;
 constexpr int kStartParameter = 7;
 
 bool is_control(const NumberedLine& l) { return l.type == 2 || l.type == 4; }

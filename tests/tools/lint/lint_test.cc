@@ -214,6 +214,24 @@ TEST(Lint, OverflowsTheCompilerWouldRefuse) {
   EXPECT_EQ(found.back().substr(0, 32), "ENGRAM.TXT:2001:31: error: word ");
 }
 
+// A misspelling is matched against the built-ins as this folder's ARY.TXT spells them, since
+// that is the spelling the compiler turns into the action.
+TEST(Lint, SuggestsTheFoldersSpellingOfABuiltIn) {
+  ScratchDir dir;
+  dir.write("ENGRAM.TXT", good() + src('2', "m1", "no", "main", "datfind"));
+  std::ostringstream console;
+  fennick::run(dir.path(), console);
+  dir.write("ARY.TXT",
+            tools_test::ary({{1, "null"}, {209, "dfind"}, {218, "always"}, {241, "print"}}));
+  std::string found;
+  for (const lint::Finding& f : lint::check(lint::read_sources(dir.path()))) {
+    if (f.check == "builtin-name") found += f.text + "\n";
+  }
+  EXPECT_EQ(found,
+            "no: a built-in name, but ARY.TXT does not name its node, so it is a new node\n"
+            "datfind: did you mean dfind? (as written it is a new node)\n");
+}
+
 TEST(Lint, MissingFilesAreErrors) {
   lint::Sources none;
   const lint::Findings found = lint::check(none);
@@ -245,8 +263,17 @@ TEST(Lint, OwnEngramsHaveNoError) {
     }
     std::ostringstream console;
     ASSERT_EQ(fennick::run(dir.path(), console), 0);
+    const auto files = [&dir] {
+      std::string names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names += entry.path().filename().string() + " ";
+      }
+      return names;
+    };
+    const std::string before = files();
     std::ostringstream out;
     EXPECT_EQ(lint::run(dir.path(), false, out), 0) << folder << "\n" << out.str();
+    EXPECT_EQ(files(), before) << "the checker wrote a file";
     EXPECT_EQ(out.str().find(": error: "), std::string::npos) << folder << "\n" << out.str();
   }
 }
