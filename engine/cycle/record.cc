@@ -1,6 +1,7 @@
 #include "engine/cycle/record.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -276,11 +277,65 @@ bool Record::finish(State& s) {
 
 std::unique_ptr<Record> start_record(State& s, const std::string& path) {
   if (path.empty()) return nullptr;
-  auto record = std::make_unique<Record>();
+  auto record = std::make_unique<Record>(path);
   record->open(path);
   record->start(s);
   s.hooks = record.get();
+  s.saved_parts.push_back(record.get());
   return record;
+}
+
+std::unique_ptr<Record> resumed_record(State& s, const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto record = std::make_unique<Record>(path);
+  s.saved_parts.push_back(record.get());
+  return record;
+}
+
+// ---- The saved part: 8 bytes of length, then the totals -----------------------------------
+
+namespace {
+
+uint64_t saved_length(const std::string& bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+std::string Record::save(const State&) {
+  std::string b;
+  for (int i = 0; i < 8; ++i) b.push_back(static_cast<char>((length_ >> (8 * i)) & 0xff));
+  return b + totals_.to_bytes();
+}
+
+bool Record::check(const std::string* bytes, std::string& error) {
+  if (bytes == nullptr) return true;  // the saved run kept no record: a new one starts
+  RecordTotals totals;
+  if (bytes->size() < 8 || !totals.from_bytes(bytes->substr(8))) {
+    error = "the saved record totals are damaged";
+    return false;
+  }
+  const uint64_t length = saved_length(*bytes);
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) < length) {
+    error = path_ + " is missing or shorter than the saved run's record (" +
+            std::to_string(length) + " bytes)";
+    return false;
+  }
+  return true;
+}
+
+void Record::restore(State& s, const std::string* bytes) {
+  RecordTotals totals;
+  if (bytes != nullptr && totals.from_bytes(bytes->substr(8))) {
+    resume(path_, saved_length(*bytes), totals);
+  } else {
+    open(path_);
+  }
+  start(s);
+  s.hooks = this;
 }
 
 // ---- The observer calls -------------------------------------------------------------------

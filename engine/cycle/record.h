@@ -9,9 +9,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/store/hooks.h"
 #include "engine/store/limits.h"
+#include "engine/store/snapshot.h"
 #include "engine/store/state.h"
 #include "engine/store/writer.h"
 
@@ -30,13 +32,16 @@ struct RecordTotals {
   bool from_bytes(const std::string& bytes);
 };
 
-class Record : public Hooks {
+// A saved state carries the record's length and totals (part "record"): a resumed run with
+// --record cuts the file there and goes on, as TRACE.TXT does.
+class Record : public Hooks, public SavedPart {
  public:
   // Per cycle, at most this many learned lines, forgotten nodes and printed characters are
   // listed; the rest is counted (the line then says how many were left out).
   static constexpr int kEventCap = 256;
 
   Record() = default;
+  explicit Record(std::string path) : path_(std::move(path)) {}
   Record(const Record&) = delete;
   Record& operator=(const Record&) = delete;
   ~Record() override;
@@ -53,8 +58,15 @@ class Record : public Hooks {
 
   const RecordTotals& totals() const { return totals_; }
   uint64_t length() const { return length_; }
-  void flush() { out_.flush(); }
+  void flush() override { out_.flush(); }
   bool failed() const { return out_.failed(); }
+
+  // The saved part: length and totals; a resumed run checks the file holds that much, then
+  // continues it (or, when the saved run had no record, starts one).
+  std::string part_name() const override { return "record"; }
+  std::string save(const State& s) override;
+  bool check(const std::string* bytes, std::string& error) override;
+  void restore(State& s, const std::string* bytes) override;
 
   void before_idea(State& s) override;
   void after_cycle(State& s) override;
@@ -111,8 +123,10 @@ class Record : public Hooks {
   int dropped_ = 0;
 };
 
-// A record of the run at `path`, hooked into the state and counting from its present
-// learned nodes; none when `path` is empty.
+// A record of the run at `path`, hooked into the state, counting from its present learned
+// nodes and saved with it; none when `path` is empty.
 std::unique_ptr<Record> start_record(State& s, const std::string& path);
+// A record at `path` that a resumed run restores (saved_parts); none when `path` is empty.
+std::unique_ptr<Record> resumed_record(State& s, const std::string& path);
 
 }  // namespace tarnix

@@ -223,13 +223,15 @@ int run_saved_cycles(State& s, const RunOptions& options) {
 // A run continued from a saved state: no input file is read and no start page written.
 int resume_run(State& s, const std::string& dir, const RunOptions& options) {
   std::string error;
+  std::unique_ptr<Record> record = resumed_record(s, options.record);
   if (!restore_state(s, options.resume, dir, options.new_trace, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   const int saved = run_saved_cycles(s, options);
   write_dumps(s);
-  const int status = close_files(s);
+  int status = close_files(s);
+  if (record && !record->finish(s)) status = 1;
   s.console->flush();
   return check_console(*s.console, status | saved);
 }

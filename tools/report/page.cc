@@ -145,12 +145,12 @@ class Page {
       std::string typed = num(static_cast<int64_t>(r_->typed.size()));
       if (!r_->typed.empty()) {
         typed += ": ";
-        for (size_t i = 0; i < r_->typed.size() && i < 20; ++i) {
+        for (size_t i = 0; i < r_->typed.size() && i < 8; ++i) {
           if (i) typed += ", ";
           typed += "&ldquo;" + html_text(r_->typed[i].text) + "&rdquo; at cycle " +
                    num(r_->typed[i].cycle);
         }
-        if (r_->typed.size() > 20) typed += ", &hellip;";
+        if (r_->typed.size() > 8) typed += ", &hellip; (all in the table below)";
       }
       row("Typed lines", typed);
       const json learned = total("learned"), forgotten = total("forgotten");

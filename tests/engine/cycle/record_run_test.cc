@@ -2,6 +2,7 @@
 // with the trace cycle by cycle, through learning that fills the line table and forgetting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -12,6 +13,7 @@ namespace engine_test {
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 constexpr int kLoaded = 27975;
 constexpr int kCycles = 400;
@@ -31,14 +33,32 @@ struct Outputs {
   std::string console;
 };
 
-Outputs run_in(EngineDir& dir, const std::string& record) {
-  tarnix::RunOptions options;
-  options.record = record;
+// Copies the saved state when a cycle's top is reached, before the next checkpoint can
+// overwrite it: the state saved after cycle `cycle - 1`.
+class KeepingConsole : public tarnix::ScriptConsole {
+ public:
+  KeepingConsole(std::vector<tarnix::ScriptLine> lines, tarnix::Writer& out, fs::path from,
+                 fs::path to, int32_t cycle)
+      : ScriptConsole(std::move(lines), out), from_(from), to_(to), cycle_(cycle) {}
+  bool key_waiting(int32_t cyccnt) override {
+    if (cyccnt == cycle_ && fs::exists(from_)) {
+      fs::copy_file(from_, to_, fs::copy_options::overwrite_existing);
+    }
+    return ScriptConsole::key_waiting(cyccnt);
+  }
+
+ private:
+  fs::path from_, to_;
+  int32_t cycle_;
+};
+
+Outputs run_in(EngineDir& dir, const tarnix::RunOptions& options,
+               const std::vector<tarnix::ScriptLine>& script, int32_t keep_at = 0) {
   const std::string out_path = (dir.path() / "tarnix.console").string();
   {
     tarnix::Writer out;
     out.open(out_path, "tarnix.console");
-    tarnix::ScriptConsole console({{50, "hello"}, {kCycles, "$"}}, out);
+    KeepingConsole console(script, out, dir.path() / "st", dir.path() / "kept", keep_at);
     EXPECT_EQ(tarnix::run_engine(dir.str(), console, options), 0);
     out.close();
   }
@@ -48,6 +68,12 @@ Outputs run_in(EngineDir& dir, const std::string& record) {
     o.files[f] = dir.read(f);
   }
   return o;
+}
+
+Outputs run_in(EngineDir& dir, const std::string& record) {
+  tarnix::RunOptions options;
+  options.record = record;
+  return run_in(dir, options, {{50, "hello"}, {kCycles, "$"}});
 }
 
 // lineno of each cycle's status line, which the trace writes at the top of the cycle.
@@ -123,6 +149,69 @@ TEST(RecordRun, SameFilesAndARecordThatAgreesWithTheTrace) {
   uint64_t action_runs = 0;
   for (const json& a : totals["actions"]) action_runs += a["runs"].get<uint64_t>();
   EXPECT_EQ(action_runs + totals["other_ideas"].get<uint64_t>(), ideas);
+}
+
+// A run saved and resumed continues its record where the saved state says it stood, so the
+// record ends exactly as the record of the run straight through.
+TEST(RecordRun, ResumedRecordEndsAsStraightThrough) {
+  auto folder = [](EngineDir& dir) {
+    dir.lines(filling_engram());
+    Params p;
+    p.fullmax = 0;
+    p.pntrig = 100;
+    p.frequency = 1000;
+    dir.params(p);
+  };
+  EngineDir straight;
+  folder(straight);
+  run_in(straight, (straight.path() / "RECORD.jsonl").string());
+  const std::string whole = straight.read("RECORD.jsonl");
+
+  struct Case {
+    const char* name;
+    int32_t end_first;  // the first run's '$'
+    int64_t every;
+    const char* state;  // the saved state resumed from
+  } cases[] = {
+      {"after cycle 200", kCycles, 100, "kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineDir dir;
+    folder(dir);
+    tarnix::RunOptions first;
+    first.record = (dir.path() / "RECORD.jsonl").string();
+    first.checkpoint = (dir.path() / "st").string();
+    first.every = c.every;
+    run_in(dir, first, {{50, "hello"}, {c.end_first, "$"}}, 201);
+    tarnix::RunOptions again;
+    again.record = first.record;
+    again.resume = (dir.path() / c.state).string();
+    run_in(dir, again, {{50, "hello"}, {kCycles, "$"}});
+    EXPECT_EQ("", test_support::first_difference(whole, dir.read("RECORD.jsonl")));
+  }
+}
+
+// A resumed run refuses a record shorter than the saved state says.
+TEST(RecordRun, ResumeRefusesAShortRecord) {
+  EngineDir dir;
+  Params p;
+  p.pntrig = 100;
+  dir.params(p);
+  tarnix::RunOptions first;
+  first.record = (dir.path() / "RECORD.jsonl").string();
+  first.checkpoint = (dir.path() / "st").string();
+  tarnix::Writer out;
+  out.open((dir.path() / "c").string(), "c");
+  tarnix::ScriptConsole console({{100, "$"}}, out);
+  ASSERT_EQ(tarnix::run_engine(dir.str(), console, first), 0);
+  dir.write("RECORD.jsonl", "{}");
+  tarnix::RunOptions again;
+  again.record = first.record;
+  again.resume = first.checkpoint;
+  tarnix::ScriptConsole console2({{200, "$"}}, out);
+  EXPECT_EQ(tarnix::run_engine(dir.str(), console2, again), 1);
+  EXPECT_EQ(dir.read("RECORD.jsonl"), "{}");
 }
 
 }  // namespace
