@@ -168,7 +168,7 @@ int close_files(State& s) {
 
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console) {
+int run_engine(const std::string& dir, Console& console, Hooks* hooks) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
@@ -183,7 +183,11 @@ int run_engine(const std::string& dir, Console& console) {
     return 0;
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
-  if (start(s, dir)) run_cycles(s);
+  if (start(s, dir)) {
+    s.hooks = hooks;
+    if (s.hooks) s.hooks->on_start(s);
+    run_cycles(s);
+  }
   write_dumps(s);
   const int status = close_files(s);
   console.flush();
