@@ -3,14 +3,17 @@
 
 #include <string>
 
+#include "engine/cycle/run_options.h"
 #include "engine/store/console.h"
 #include "engine/store/hooks.h"
 
 namespace tarnix {
 
-// Runs the engine in `dir` (start-up, cycles until a typed '$', final dumps). Returns the
-// exit status: 0, or 1 when an output file could not be written. `hooks`, when given,
-// watches the run from the end of start-up on.
-int run_engine(const std::string& dir, Console& console, Hooks* hooks = nullptr);
+// Runs the engine in `dir` (start-up, or the saved state of options.resume; cycles until a
+// typed '$'; final dumps; the checkpoints the options ask for). Returns the exit status: 0, or
+// 1 when an output file could not be written or a saved state was refused. `hooks`, when
+// given, watches the run from the end of start-up on (the debugger).
+int run_engine(const std::string& dir, Console& console, const RunOptions& options = {},
+               Hooks* hooks = nullptr);
 
 }  // namespace tarnix

@@ -168,7 +168,8 @@ int close_files(State& s) {
 
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console, Hooks* hooks) {
+int run_engine(const std::string& dir, Console& console, const RunOptions& /*options*/,
+               Hooks* hooks) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
@@ -184,7 +185,7 @@ int run_engine(const std::string& dir, Console& console, Hooks* hooks) {
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
   if (start(s, dir)) {
-    s.hooks = hooks;
+    if (hooks) s.hooks = hooks;
     if (s.hooks) s.hooks->on_start(s);
     run_cycles(s);
   }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/store/nodes.h"
+
 namespace tarnix {
 
 // Node table: parallel arrays indexed by node number.
@@ -46,35 +48,5 @@ constexpr int kLineBuf = 100;    // keyboard line and work line
 constexpr int kKeyLineMax = 99;  // characters kept of a typed line
 constexpr int kLetterBuf = 56;   // letters of one scanned word
 constexpr int kRowBuf = 48;
-
-// Node numbers with a fixed meaning.
-namespace node {
-constexpr int32_t kNull = 1;
-constexpr int32_t kFound = 204;
-constexpr int32_t kNotFound = 205;
-constexpr int32_t kPnIntr = 206;
-constexpr int32_t kDataMatch = 207;
-constexpr int32_t kAlways = 218;
-constexpr int32_t kRepairRel = 221;
-constexpr int32_t kRepaired = 222;
-constexpr int32_t kVisChange = 223;
-constexpr int32_t kEndList = 228;
-constexpr int32_t kNoFit = 239;
-constexpr int32_t kPpopEmpty = 248;
-constexpr int32_t kVisIntr = 249;
-constexpr int32_t kBangIntr = 264;
-constexpr int32_t kMatched = 269;
-constexpr int32_t kSoundRel = 270;
-constexpr int32_t kReadEnd = 278;
-constexpr int32_t kSoundStart = 279;
-constexpr int32_t kNewInput = 283;
-constexpr int32_t kAtIntr = 286;
-constexpr int32_t kPnLrnIntr = 308;
-constexpr int32_t kPn15Intr = 309;
-constexpr int32_t kDataAdd = 311;
-constexpr int32_t kCtlStartRel = 384;
-constexpr int32_t kCtlStartDst = 385;
-constexpr int32_t kRepairOld = 2764;
-}  // namespace node
 
 }  // namespace tarnix

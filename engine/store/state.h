@@ -1,6 +1,10 @@
 // The engine state: every table, list, character area and register of a run, in one
 // object that start-up creates zero-filled and that lives until the end of the run. Every
 // part of the engine reads and writes these fields directly.
+//
+// Whoever adds a scalar int32_t field here adds it to the register list too
+// (engine/store/registers.cc): the saved state, the per-cycle record and the debugger see
+// only the fields listed there.
 #pragma once
 
 #include <array>

@@ -2,26 +2,55 @@
 // typed lines of SCRIPT; standard output gets exactly the engine's console text.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 
 #include "engine/cycle/engine.h"
+#include "engine/cycle/run_options.h"
+#include "tarnix/version.h"
 #include "tools/replay/script.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tarnix-replay SCRIPT\n");
-    return 2;
-  }
+  CLI::App app{
+      "Runs the engine on the engram in the current folder with the typed lines of SCRIPT "
+      "instead of the keyboard: one line per text line, a cycle number, one blank and the "
+      "typed text, waiting from that cycle on. Once the script is exhausted every read is $. "
+      "Standard output gets exactly the engine's console text.",
+      "tarnix-replay"};
+  app.set_version_flag("--version", TARNIX_VERSION, "Print the version and exit");
+  app.footer(
+      "Reads:  SCRIPT, LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT, VIS1.TXT, PARAM.TXT (only SCRIPT\n"
+      "        with --resume, which takes a script beginning with the lines the saved run used)\n"
+      "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, and the\n"
+      "        --checkpoint file\n"
+      "Exit status: 0 after a run that ended normally; 1 when start-up failed, an output file\n"
+      "could not be written or a saved state was refused; 2 for a usage error or an unreadable\n"
+      "or malformed script.\n"
+      "\n"
+      "--checkpoint saves at every end that writes the dumps; resuming that state re-enters\n"
+      "the last key test. --resume reads no input file and writes no start page: TRACE.TXT\n"
+      "is cut to the length the state records and continued (refused when it is missing or\n"
+      "holds another run, unless --new-trace is given); SCRIPT may add lines after those the\n"
+      "saved run used.\n");
+  std::string script;
+  app.add_option("SCRIPT", script, "The typed lines, each with its cycle")
+      ->required()
+      ->option_text(" ");
+  tarnix::RunOptions options;
+  tarnix::add_run_options(app, options);
+  const int parsed = tarnix::parse_command_line(app, argc, argv);
+  if (parsed >= 0) return parsed;
+
   std::vector<tarnix::ScriptLine> lines;
   std::string error;
-  if (!tarnix::load_script(argv[1], lines, error)) {
+  if (!tarnix::load_script(script, lines, error)) {
     std::fprintf(stderr, "tarnix-replay: %s\n", error.c_str());
     return 2;
   }
   tarnix::Writer out;
   out.attach(STDOUT_FILENO, "standard output");
   tarnix::ScriptConsole console(std::move(lines), out);
-  const int status = tarnix::run_engine("", console);
+  const int status = tarnix::run_engine("", console, options);
   out.flush();
   return status;
 }

@@ -1,0 +1,30 @@
+// The options a run of the engine takes on the command line, shared by `tarnix` and
+// `tarnix-replay`: saving the run's state, resuming from it, and recording the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace tarnix {
+
+struct RunOptions {
+  std::string checkpoint;  // save the state here when the run ends (and every `every` cycles)
+  int64_t every = 0;       // also save after each cycle whose number is a multiple of this
+  std::string resume;      // start from this saved state instead of start-up
+  bool new_trace = false;  // on resume, start a new TRACE.TXT instead of continuing the old
+  std::string record;      // the per-cycle record of the run
+};
+
+// Adds --checkpoint, --every, --resume and --new-trace to `app`, filling `options`.
+void add_run_options(CLI::App& app, RunOptions& options);
+
+// Parses the command line. Returns -1 when the program is to run; otherwise the exit status
+// the program ends with: 0 after --help or --version (printed on standard output), 2 after a
+// usage error (one line naming it, then the usage, on standard error).
+int parse_command_line(CLI::App& app, int argc, char** argv);
+
+}  // namespace tarnix
