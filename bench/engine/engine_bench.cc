@@ -40,8 +40,8 @@ std::unique_ptr<State> full_state(NullConsole& con) {
   set_node_start_values(*s);
   s->lineno = kForgetAboveLine - 1;
   for (int j = 0; j <= s->lineno; ++j) {
-    const int32_t concept = 401 + j / 3;
-    s->set_line(j, {1, concept, 500 + j % 3, 600 + (j * 7) % 50, 0});
+    const int32_t owner = 401 + j / 3;
+    s->set_line(j, {1, owner, 500 + j % 3, 600 + (j * 7) % 50, 0});
   }
   s->max = 9400;
   return s;
@@ -87,8 +87,8 @@ void BM_DatfindLastLine(benchmark::State& state) {
   s->curdrel = 500 + s->lineno % 3;
   for (auto _ : state) {
     s->idnum1 = 0;
-    s->acn = 209;
-    linesearch(*s);
+    s->acn = node::kDatfind;
+    datfind(*s);
   }
   state.SetItemsProcessed(state.iterations() * (s->lineno + 1));
 }

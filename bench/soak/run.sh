@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
 # Soak run: a learning engram runs a million cycles (or $1 cycles) with the trace windows
 # closed. Prints memory samples while it runs, then cycles per second, the final lineno and
-# how often the engine forgot. Not part of the tests: it takes minutes.
+# how often the engine forgot. Not part of the tests: it takes minutes. Its scratch folder
+# (the trace alone grows to some 16 MB) is removed at the end, also after Ctrl-C; set
+# KEEP_SOAK=1 to keep it.
 #   bench/soak/run.sh [CYCLES] [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cycles=${1:-1000000}
 build=${2:-$here/../../build}
-work=$(mktemp -d /tmp/tarnix-soak.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarnix-soak.XXXXXX")
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "${KEEP_SOAK:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 cp "$here"/{ENGRAM.TXT,VIS.TXT,VIS1.TXT,PARAM.TXT} "$work"/
 cp "$here"/../../examples/demo/ARY.TXT "$work"/
 cd "$work"
-"$build"/tools/wordlist/fennick > /dev/null
-"$build"/tools/compiler/lorvex > /dev/null
+"$build"/bin/fennick > /dev/null
+"$build"/bin/lorvex > /dev/null
 # A typed line now and then, and the end.
 awk -v n="$cycles" 'BEGIN { for (c = 5000; c < n; c += 5000) print c, "the red sun"; print n, "$" }' > SCRIPT
 
 start=$(date +%s.%N)
-"$build"/tools/replay/tarnix-replay SCRIPT > console.txt &
+"$build"/bin/tarnix-replay SCRIPT > console.txt &
 pid=$!
 echo "soak in $work, pid $pid"
 ticks=0
@@ -29,8 +38,9 @@ while kill -0 "$pid" 2>/dev/null; do
   ticks=$((ticks + 1))
   sleep 0.5
 done
-wait "$pid"
-status=$?
+status=0
+wait "$pid" || status=$?
+pid=
 end=$(date +%s.%N)
 secs=$(echo "$end - $start" | bc)
 echo "exit status $status after $secs s: $(echo "$cycles / $secs" | bc) cycles per second"

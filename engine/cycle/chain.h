@@ -11,11 +11,13 @@ namespace tarnix {
 using StepFn = void (*)(State&);
 using WhenFn = bool (*)(const State&);
 
-// A step serves the ideas named in `nodes` (none named: every idea), when `when` (if any)
-// holds at the moment the step is reached.
+// A step serves the ideas named in `nodes`, or every idea when none is named (except the
+// idea `except`, when one is given), when `when` (if any) holds at the moment the step is
+// reached.
 struct Guard {
   int16_t nodes[4];
   WhenFn when;
+  int16_t except;
 
   constexpr bool every() const { return nodes[0] == 0; }
   constexpr bool names(int32_t n) const {
@@ -23,6 +25,10 @@ struct Guard {
       if (x != 0 && x == n) return true;
     }
     return false;
+  }
+  // Whether the step runs for idea n, its further condition aside.
+  constexpr bool serves(int32_t n) const {
+    return every() ? (except == 0 || n != except) : names(n);
   }
 };
 
@@ -39,7 +45,8 @@ const ChainStep* chain_steps(size_t& count);
 // Runs every step that serves the idea in acn, in chain order.
 void run_chain(State& s);
 
-// The per-idea frame around the actions.
+// The steps that open and close every idea's pass through the chain (idea_frame.cc); the
+// driver runs them through the chain table like any other step.
 void idle_rounds(State& s);  // the busy-wait between ideas
 void clear_locfind(State& s);
 void clear_goalhit(State& s);

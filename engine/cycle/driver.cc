@@ -3,6 +3,7 @@
 #include "engine/cycle/chain.h"
 #include "engine/store/console.h"
 #include "engine/store/dump.h"
+#include "engine/store/snapshot.h"
 
 namespace tarnix {
 
@@ -14,7 +15,7 @@ constexpr int32_t kRepairPeriod = 100000;
 struct ConsoleOut {
   Console& con;
   template <typename... Args>
-  void f(const char* fmt, Args... args) {
+  void f(SayFormat<Args...> fmt, Args... args) {
     con.say(fmt, args...);
   }
   void write(const char* p, size_t n) { con.write(p, n); }
@@ -40,9 +41,12 @@ void start_cycle(State& s) {
 // A typed line, when one is waiting. Returns false when it asks the run to end.
 bool keyboard(State& s) {
   if (!s.console->key_waiting(s.cyccnt)) return true;
-  s.keyflag = 1;
   char typed[kKeyLineMax + 1];
   const int length = s.console->typed_line(typed);
+  // A run that ends here is saved as it stands before the line is taken, so that resuming it
+  // re-enters this key test.
+  if (s.checkpoints && (length > 0 ? typed[0] : s.inp[0]) == '$') s.checkpoints->at_end(s);
+  s.keyflag = 1;
   for (int i = 0; i < length; ++i) s.inp[static_cast<size_t>(i)] = typed[i];
   if (s.hooks) s.hooks->on_input(s, typed, length);
   s.inp[static_cast<size_t>(length)] = ' ';
@@ -200,7 +204,12 @@ void redraw(State& s) {
 
 void run_cycles(State& s) {
   for (;;) {
-    start_cycle(s);
+    // A run resumed (or loaded) at a key test has run the top of this cycle already.
+    if (s.at_key_test) {
+      s.at_key_test = 0;
+    } else {
+      start_cycle(s);
+    }
     if (!keyboard(s)) return;
     visual_change(s);
     if (s.fullout) s.trace.f(" idnum=%d\n", s.idnum);
@@ -210,6 +219,7 @@ void run_cycles(State& s) {
     }
     end_of_cycle(s);
     if (s.hooks) s.hooks->after_cycle(s);
+    if (s.checkpoints) s.checkpoints->after_cycle(s);
   }
 }
 

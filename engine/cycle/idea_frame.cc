@@ -8,8 +8,7 @@ void idle_rounds(State& s) {
   // The only pacing of the engine: an empty loop per idea, skipped in scripted runs.
   if (!s.console->paced()) return;
   const int64_t rounds = int64_t{s.factor} + 1;
-  for (volatile int64_t i = 0; i < rounds; i = i + 1) {
-  }
+  for (volatile int64_t i = 0; i < rounds;) i = i + 1;
 }
 
 void clear_locfind(State& s) { s.locfind = 0; }

@@ -1,10 +1,9 @@
 // tarnix: the engine, on the files of the current directory and the terminal.
-#include <CLI/CLI.hpp>
 
 #include "engine/cycle/engine.h"
 #include "engine/cycle/run_options.h"
 #include "engine/cycle/terminal.h"
-#include "tarnix/version.h"
+#include "tools/cli/command_line.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -12,11 +11,11 @@ int main(int argc, char** argv) {
       "key to pause the cycles and type a line; Enter sends it. A line beginning with $ ends "
       "the run (so do Ctrl-C and the end of standard input), which then writes its dumps.",
       "tarnix"};
-  app.set_version_flag("--version", TARNIX_VERSION, "Print the version and exit");
+  tarnix_cli::add_version(app);
   app.footer(
       "Reads:  LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT, VIS1.TXT, PARAM.TXT (none with --resume)\n"
       "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, and the\n"
-      "        --checkpoint file\n"
+      "        --checkpoint and --record files\n"
       "Exit status: 0 after a run that ended normally; 1 when start-up failed, an output file\n"
       "could not be written or a saved state was refused; 2 for a usage error.\n"
       "\n"
@@ -26,7 +25,7 @@ int main(int argc, char** argv) {
       "holds another run, unless --new-trace is given).\n");
   tarnix::RunOptions options;
   tarnix::add_run_options(app, options);
-  const int parsed = tarnix::parse_command_line(app, argc, argv);
+  const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
   tarnix::TerminalConsole console;
   return tarnix::run_engine("", console, options);

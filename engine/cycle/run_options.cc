@@ -1,7 +1,6 @@
 #include "engine/cycle/run_options.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 
 namespace tarnix {
 
@@ -21,24 +20,11 @@ void add_run_options(CLI::App& app, RunOptions& options) {
   app.add_flag("--new-trace", options.new_trace,
                "Start a new TRACE.TXT instead of continuing the saved run's")
       ->needs("--resume");
-}
-
-int parse_command_line(CLI::App& app, int argc, char** argv) {
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::CallForVersion& e) {
-    std::cout << app.get_name() << " " << e.what() << "\n";
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::cerr << app.get_name() << ": " << e.what() << "\n"
-              << CLI::Formatter().make_usage(&app, app.get_name())
-              << "Run with --help for more information.\n";
-    return 2;
-  }
-  return -1;
+  app.add_option("--record", options.record,
+                 "Write one JSON line per cycle to FILE (what ran, lineno, learned nodes in use, "
+                 "pl, fatigue, typed lines, learning, forgetting, printing), then the run's "
+                 "totals")
+      ->option_text("FILE");
 }
 
 }  // namespace tarnix

@@ -22,9 +22,4 @@ struct RunOptions {
 // Adds --checkpoint, --every, --resume and --new-trace to `app`, filling `options`.
 void add_run_options(CLI::App& app, RunOptions& options);
 
-// Parses the command line. Returns -1 when the program is to run; otherwise the exit status
-// the program ends with: 0 after --help or --version (printed on standard output), 2 after a
-// usage error (one line naming it, then the usage, on standard error).
-int parse_command_line(CLI::App& app, int argc, char** argv);
-
 }  // namespace tarnix

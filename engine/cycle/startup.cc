@@ -2,12 +2,16 @@
 // read the picture, the page and the parameters, run the cycles, write the final dumps.
 #include "engine/cycle/startup.h"
 
+#include <cstdio>
 #include <memory>
 
+#include "engine/cycle/checkpoints.h"
 #include "engine/cycle/driver.h"
 #include "engine/cycle/engine.h"
+#include "engine/cycle/record.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
+#include "engine/store/snapshot.h"
 
 namespace tarnix {
 
@@ -42,7 +46,11 @@ void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVis
   int r = 0;
   while (!in.eof()) {
     if (r < last_row) ++r;
-    s.console->say(r < 10 ? "  %d " : " %d ", r);
+    if (r < 10) {
+      s.console->say("  %d ", r);
+    } else {
+      s.console->say(" %d ", r);
+    }
     auto& row = area[static_cast<size_t>(r)];
     for (int c = 1; c <= kShownCols + 1; ++c) {
       const int ch = in.get();
@@ -53,26 +61,50 @@ void read_rows(State& s, TextIn& in, std::array<std::array<char, kVisCols>, kVis
   }
 }
 
+// The trace line that echoes parameter i.
+void trace_param(State& s, int i, int32_t v) {
+  switch (i) {
+    case 0:
+      s.trace.f(" min cyccnt for very simple output: %d \n", v);
+      break;
+    case 1:
+      s.trace.f(" min cyccnt for simple output: %d \n", v);
+      break;
+    case 2:
+      s.trace.f(" min cyccnt for full output: %d \n", v);
+      break;
+    case 3:
+      s.trace.f(" max cyccnt for full output: %d \n", v);
+      break;
+    case 4:
+      s.trace.f(" slowdown factor: %d \n", v);
+      break;
+    case 5:
+      s.trace.f(" regression run: %d \n", v);
+      break;
+    case 6:
+      s.trace.f(" start state: %d \n", v);
+      break;
+    case 7:
+      s.trace.f(" pn intr trig level : %d \n", v);
+      break;
+    case 8:
+      s.trace.f(" output frequency : %d \n", v);
+      break;
+    default:
+      s.trace.f(" learn sound sequence : %d \n", v);
+      break;
+  }
+}
+
 // Ten integers, one at the start of each line; the rest of each line is free text.
 bool read_params(State& s) {
-  struct Param {
-    int32_t State::*reg;
-    const char* trace;
-  };
-  static constexpr Param kParams[] = {
-      {&State::vsimpmin, " min cyccnt for very simple output: %d \n"},
-      {&State::simpmin, " min cyccnt for simple output: %d \n"},
-      {&State::fullmin, " min cyccnt for full output: %d \n"},
-      {&State::fullmax, " max cyccnt for full output: %d \n"},
-      {&State::factor, " slowdown factor: %d \n"},
-      {&State::run, " regression run: %d \n"},
-      {&State::nxthold, " start state: %d \n"},
-      {&State::pntrig, " pn intr trig level : %d \n"},
-      {&State::frequency, " output frequency : %d \n"},
-      {&State::sequence, " learn sound sequence : %d \n"},
+  static constexpr int32_t State::*kParams[] = {
+      &State::vsimpmin, &State::simpmin, &State::fullmin, &State::fullmax,   &State::factor,
+      &State::run,      &State::nxthold, &State::pntrig,  &State::frequency, &State::sequence,
   };
   int i = 0;
-  for (const Param& p : kParams) {
+  for (int32_t State::*reg : kParams) {
     if (i == 6) {
       if (s.run == 0) {
         s.console->say(" hit <enter> to run, type $<enter> to stop\n");
@@ -84,7 +116,7 @@ bool read_params(State& s) {
       s.console->say("\n");
       s.console->say("\n");
       s.console->say("\n");
-      s.ctlstate = 405;
+      s.ctlstate = ctl::kExecGoal;
       s.phraselen = 0;
     }
     int32_t v = 0;
@@ -92,8 +124,8 @@ bool read_params(State& s) {
       s.console->say(" error: param.TXT needs ten numbers\n");
       return false;
     }
-    s.*(p.reg) = v;
-    s.trace.f(p.trace, v);
+    s.*reg = v;
+    trace_param(s, i, v);
     s.param.skip_line();
     if (i == 6) s.hold = s.nxthold;
     ++i;
@@ -166,13 +198,37 @@ int close_files(State& s) {
   return status;
 }
 
+// The cycles, saved where the options ask. Returns 1 when a checkpoint could not be written.
+int run_saved_cycles(State& s, const RunOptions& options) {
+  FileCheckpoints checkpoints(options.checkpoint, options.every);
+  if (!options.checkpoint.empty()) s.checkpoints = &checkpoints;
+  run_cycles(s);
+  s.checkpoints = nullptr;
+  return checkpoints.status();
+}
+
+// A run continued from a saved state: no input file is read and no start page written.
+int resume_run(State& s, const std::string& dir, const RunOptions& options) {
+  std::string error;
+  if (!restore_state(s, options.resume, dir, options.new_trace, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const int saved = run_saved_cycles(s, options);
+  write_dumps(s);
+  const int status = close_files(s);
+  s.console->flush();
+  return status | saved;
+}
+
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console, const RunOptions& /*options*/,
-               Hooks* hooks) {
+int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
+  s.trace.keep_checksum();
+  if (!options.resume.empty()) return resume_run(s, dir, options);
   s.acn = 1;
   s.dsrc = 1;
   s.curdrel = 1;
@@ -184,15 +240,19 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& /*opt
     return 0;
   }
   if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
+  std::unique_ptr<Record> record;
+  int saved = 0;
   if (start(s, dir)) {
-    if (hooks) s.hooks = hooks;
+    record = start_record(s, options.record);
+    if (hooks) s.hooks = hooks;  // one observer: a debugger takes the record's place
     if (s.hooks) s.hooks->on_start(s);
-    run_cycles(s);
+    saved = run_saved_cycles(s, options);
   }
   write_dumps(s);
-  const int status = close_files(s);
+  int status = close_files(s);
+  if (record && !record->finish(s)) status = 1;
   console.flush();
-  return status;
+  return status | saved;
 }
 
 }  // namespace tarnix

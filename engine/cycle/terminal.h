@@ -22,6 +22,7 @@ class TerminalConsole : public Console {
   void write(const char* p, size_t n) override { out_.write(p, n); }
   bool cursor_home() override;
   void flush() override { out_.flush(); }
+  uint64_t written() const override { return out_.written(); }
 
  private:
   int read_tty_line(char* buf);

@@ -5,11 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
+#include "engine/store/format.h"
 #include "engine/store/limits.h"
 #include "engine/store/writer.h"
 
 namespace tarnix {
+
+// The longest text one say() may produce.
+constexpr size_t kSayTextMax = 256;
+
+template <typename... Args>
+using SayFormat = BasicFormat<kSayTextMax, std::type_identity_t<Args>...>;
 
 class Console {
  public:
@@ -27,6 +36,18 @@ class Console {
   virtual void flush() = 0;
   // False when the busy-wait between ideas may be skipped.
   virtual bool paced() const { return true; }
+  // Bytes written so far (a saved run records where the console text stood).
+  virtual uint64_t written() const { return 0; }
+  // A console whose lines come from a script: how many lines it has given so far, and a
+  // checksum of them. A console of a keyboard has none.
+  virtual uint64_t lines_given() const { return 0; }
+  virtual uint32_t lines_checksum() const { return 0; }
+  // A resumed run goes on after the first `count` lines, which must be the lines the saved
+  // run was given (checksum `crc`). False, with the reason and nothing changed, when they
+  // differ.
+  virtual bool continue_after(uint64_t /*count*/, uint32_t /*crc*/, std::string& /*error*/) {
+    return true;
+  }
 
   // read_line, with its count held to 0..kKeyLineMax whatever the console returned.
   int typed_line(char* buf) {
@@ -34,13 +55,12 @@ class Console {
     return n < 0 ? 0 : (n > kKeyLineMax ? kKeyLineMax : n);
   }
 
+  // One formatted text. Its longest output fits the buffer, or the call does not compile.
   template <typename... Args>
-  void say(const char* fmt, Args... args) {
+  void say(SayFormat<Args...> fmt, Args... args) {
     const int32_t a[sizeof...(Args) + 1] = {static_cast<int32_t>(args)...};
-    char buf[256];
-    constexpr int n = static_cast<int>(sizeof...(Args));
-    if (format_bound(fmt, n) > sizeof buf) return;  // the engine's texts are all short
-    write(buf, format_line(buf, fmt, a, n));
+    char buf[kSayTextMax];
+    write(buf, fmt.put(buf, a));
   }
 };
 

@@ -13,7 +13,11 @@ void write_dumps(State& s);
 template <typename Out>
 void write_field_rows(const State& s, Out& out) {
   for (int r = 1; r <= kShownRows; ++r) {
-    out.f(r < 10 ? " %d  " : "%d  ", r);
+    if (r < 10) {
+      out.f(" %d  ", r);
+    } else {
+      out.f("%d  ", r);
+    }
     out.write(s.vis[static_cast<size_t>(r)].data() + 1, kShownCols);
     out.write(" \n", 2);
   }

@@ -1,6 +1,9 @@
 #include "engine/store/load.h"
 
+#include <charconv>
 #include <cstring>
+#include <string_view>
+#include <system_error>
 
 #include "engine/store/console.h"
 
@@ -43,7 +46,7 @@ class LinkReader {
   Read next(Line& l) {
     int32_t v[5];
     for (int f = 0; f < 5; ++f) {
-      std::string tok;
+      std::string_view tok;
       if (!in_.scan_word(tok)) return f == 0 ? Read::kEnd : Read::kBad;
       if (!to_int(tok, v[f]) || (f > 0 && v[f] < 0)) return Read::kBad;
     }
@@ -52,19 +55,16 @@ class LinkReader {
   }
 
  private:
-  static bool to_int(const std::string& t, int32_t& v) {
-    size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-    if (i == t.size()) return false;
-    int64_t mag = 0;
-    for (; i < t.size(); ++i) {
-      if (t[i] < '0' || t[i] > '9') return false;
-      mag = mag * 10 + (t[i] - '0');
-      if (mag > (int64_t{1} << 31)) return false;
+  // The whole token must be the number; a leading '+' is allowed, but not "+-".
+  static bool to_int(std::string_view t, int32_t& v) {
+    const char* p = t.data();
+    const char* end = p + t.size();
+    if (p != end && *p == '+') {
+      ++p;
+      if (p == end || *p == '-') return false;
     }
-    int64_t val = t[0] == '-' ? -mag : mag;
-    if (val > INT32_MAX) return false;
-    v = static_cast<int32_t>(val);
-    return true;
+    const auto r = std::from_chars(p, end, v);
+    return r.ec == std::errc() && r.ptr == end;
   }
 
   TextIn& in_;

@@ -40,7 +40,7 @@ struct BuiltinNode {
   X(211, Setdrel,    "setdrel",    nullptr,    Control,    "curdrel = hold, dflg = 0") \
   X(212, Setddst,    "setddst",    nullptr,    Control,    "curddst = hold, dflg = 0, atrdflg = 0") \
   X(213, Crdat,      "crdat",      nullptr,    Learning,   "empty the temporary list; nxthold = a new node for a new data item") \
-  X(215, Clrsum,     "clrsum",     nullptr,    Control,    "reset attribute weights, scores, line marks and lists") \
+  X(215, Clrsum,     "clrsum",     nullptr,    Control,    "reset attribute weights, scores and attribute lists") \
   X(216, Sumatr,     "sumatr",     nullptr,    Attributes, "enter (tmprel, tmpdst) as an attribute of the coming selection") \
   X(217, Selmax,     "selmax",     nullptr,    Attributes, "sum pass and selection of the strongest node: nxthold = winner; appends 204 or 205") \
   X(218, Always,     "always",     nullptr,    Status,     "relation 'always' of control lines: a line with it is taken whatever statflg holds") \
@@ -153,6 +153,16 @@ const BuiltinNode* find_builtin(std::string_view name);
 // "control", "attributes", "learning", "cycle" or "status".
 const char* family_name(NodeFamily f);
 
+// Whether some chain step may serve idea n: n is a built-in node and not a mere result,
+// relation or vector. For checks at compile time.
+constexpr bool is_action_node(int32_t n) {
+#define TARNIX_NODE_ACTION(num, Const, name, alias, family, meaning) \
+  if (n == num) return NodeFamily::k##family != NodeFamily::kStatus;
+  TARNIX_BUILTIN_NODES(TARNIX_NODE_ACTION)
+#undef TARNIX_NODE_ACTION
+  return false;
+}
+
 namespace node {
 #define TARNIX_NODE_CONSTANT(num, Const, name, alias, family, meaning) \
   constexpr int32_t k##Const = num;
@@ -202,10 +212,15 @@ constexpr int32_t kRepairOld = 2764;  // destination the periodic line repair re
 constexpr int32_t kNoAgeRel = 1771;   // a found node's last use is not renewed under this relation
 // Probe nodes: engram nodes of the reference engram whose values the trace and the dumps
 // show at fixed points, so that a run can be compared line for line.
-constexpr int32_t kProbeSumw = 14472;   // sumw shown at start-up
-constexpr int32_t kProbeFit = 16774;    // traced by the fit test
-constexpr int32_t kProbeLinks = 18155;  // lines listed by the dump
-constexpr int32_t kProbeAtrs = 18729;   // total_atrs traced by the sum pass
+constexpr int32_t kProbeSum1 = 8523;      // sum traced by every selection pass
+constexpr int32_t kProbeSelect1 = 11758;  // scores traced while the selection passes it
+constexpr int32_t kProbeSelect2 = 12369;  // likewise
+constexpr int32_t kProbeSumw = 14472;     // sumw shown at start-up
+constexpr int32_t kProbeFit = 16774;      // lines traced by the fit test
+constexpr int32_t kProbeMatch = 17882;    // sumw traced when an entmpo walk selects
+constexpr int32_t kProbeLinks = 18155;    // lines listed by the dump
+constexpr int32_t kProbeSum2 = 18326;     // sum traced by every selection pass
+constexpr int32_t kProbeAtrs = 18729;     // total_atrs traced by the sum pass
 }  // namespace node
 
 }  // namespace tarnix

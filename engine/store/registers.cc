@@ -150,6 +150,8 @@ const Register kRegisters[] = {
     {"tempoact", &State::tempoact, "entmpo ran this idea"},
     {"tempocnt", &State::tempocnt, "ideas since the last entmpo"},
     {"fitflg", &State::fitflg, "fitsrc found its line"},
+    {"at_key_test", &State::at_key_test,
+     "the run stands at this cycle's key test (a run saved as it ended), not at a cycle's top"},
 };
 
 }  // namespace

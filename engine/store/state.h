@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/store/hooks.h"
 #include "engine/store/limits.h"
@@ -20,6 +21,8 @@
 namespace tarnix {
 
 class Console;
+class Checkpoints;
+class SavedPart;
 
 // Registers are 32-bit and wrap modulo 2^32, without undefined behaviour.
 inline int32_t add32(int32_t a, int32_t b) {
@@ -59,6 +62,16 @@ using LineField = std::array<int32_t, kLineCount>;
 inline size_t attr_slot(int32_t k) {
   return static_cast<size_t>(k < 0 ? 0 : (k >= kAttrSlots ? kAttrSlots - 1 : k));
 }
+
+// States of the control-state sequencer, which turns the ends of idea lists into the
+// operations of a running program.
+namespace ctl {
+constexpr int32_t kReturn = 1;      // at the next list end, pop (ppop)
+constexpr int32_t kFetch = 2;       // at the next list end, fetch the next line (prelacc)
+constexpr int32_t kFetched = 3;     // waiting for the fetch result: pnext, pcall or pret
+constexpr int32_t kCall = 4;        // at the next list end, enter the called program (ppush)
+constexpr int32_t kExecGoal = 405;  // a run starts here: at the first list end, exec hold
+}  // namespace ctl
 
 struct Line {
   int32_t typea, src, rel, dst, out;
@@ -137,7 +150,8 @@ struct State {
 
   // ---- Program execution ------------------------------------------------------------
   int32_t psrc = 0, pdst = 0, pout = 0, prel = 0;
-  int32_t ctlstate = 0, nxtctlstate = 0, ctlidea = 0, execflg = 0, curgoalhld = 0;
+  int32_t ctlstate = 0, nxtctlstate = 0;  // a ctl:: state of the sequencer
+  int32_t ctlidea = 0, execflg = 0, curgoalhld = 0;
   int32_t pmove = 0;  // prelacc's move flag
 
   // ---- Data and program-learning registers ------------------------------------------
@@ -176,6 +190,16 @@ struct State {
   WordList words;
   Console* console = nullptr;
   Hooks* hooks = nullptr;  // an observer of the run (record, debugger), or none
+
+  // ---- Saving and resuming the run --------------------------------------------------
+  // 1 when the run stands at the key test of cycle cyccnt (its top already run) instead of
+  // before the top of the next cycle: a run saved as it ended resumes at the key test that
+  // ended it. run_cycles takes it once and clears it.
+  int32_t at_key_test = 0;
+  // Console bytes written by the runs this one continues, before this process started.
+  uint64_t console_before = 0;
+  Checkpoints* checkpoints = nullptr;   // where the run is saved as it goes, or nowhere
+  std::vector<SavedPart*> saved_parts;  // parts of the run outside this state, saved with it
 
   // The visual field's cell at (row, col); a position outside the field gives a scratch cell
   // that reads NUL and keeps nothing.

@@ -1,36 +1,64 @@
 #include "engine/store/textin.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <utility>
 
 namespace tarnix {
 
 namespace {
 
-// A CR LF pair becomes one line end, as a text-mode read gives it.
-std::string to_text(const std::string& raw) {
-  std::string out;
-  out.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    out.push_back(raw[i]);
+// A CR LF pair becomes one line end, as a text-mode read gives it; done in place.
+void to_text(std::string& text) {
+  const size_t first = text.find('\r');
+  if (first == std::string::npos) return;
+  size_t out = first;
+  for (size_t i = first; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    text[out++] = text[i];
   }
-  return out;
+  text.resize(out);
+}
+
+// The whole file in one buffer, read in as few reads as its size allows.
+bool read_file(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
+  text.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+  size_t len = 0;
+  for (;;) {
+    if (len == text.size()) text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, &text[len], text.size() - len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    len += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  text.resize(len);
+  return true;
 }
 
 }  // namespace
 
 bool TextIn::open(const std::string& path) {
   open_ = false;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  open_text(to_text(raw));
+  std::string text;
+  if (!read_file(path, text)) return false;
+  to_text(text);
+  open_text(std::move(text));
   return true;
 }
 
@@ -86,7 +114,7 @@ int TextIn::scan_int(int32_t& v) {
   return 1;
 }
 
-bool TextIn::scan_word(std::string& w) {
+bool TextIn::scan_word(std::string_view& w) {
   skip_space();
   if (peek() < 0) {
     eof_ = true;
@@ -95,7 +123,14 @@ bool TextIn::scan_word(std::string& w) {
   size_t start = pos_;
   while (peek() >= 0 && !is_space(peek())) ++pos_;
   if (peek() < 0) eof_ = true;
-  w.assign(text_, start, pos_ - start);
+  w = std::string_view(text_).substr(start, pos_ - start);
+  return true;
+}
+
+bool TextIn::scan_word(std::string& w) {
+  std::string_view v;
+  if (!scan_word(v)) return false;
+  w.assign(v);
   return true;
 }
 

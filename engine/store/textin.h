@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarnix {
 
@@ -32,6 +33,8 @@ class TextIn {
   int scan_int(int32_t& v);
   // Like a "%s" read: skips white space, then takes characters up to the next white space.
   bool scan_word(std::string& w);
+  // The same, without a copy: `w` views the file's text and stays valid while it is open.
+  bool scan_word(std::string_view& w);
   // Like a line read into a buffer of `cap` bytes: at most cap - 1 characters, up to and
   // including the line end, then a NUL. At the end of the file returns false and leaves
   // `buf` as it was.

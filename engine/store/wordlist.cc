@@ -17,6 +17,13 @@ void WordList::load(TextIn& in) {
   in.rewind();
 }
 
+void WordList::assign(std::vector<std::string> words, int attempts) {
+  words_ = std::move(words);
+  first_.clear();
+  for (size_t i = 0; i < words_.size(); ++i) first_.emplace(words_[i], static_cast<int>(i + 1));
+  attempts_ = attempts;
+}
+
 int WordList::find(const std::string& w) const {
   auto it = first_.find(w);
   return it == first_.end() ? 0 : it->second;

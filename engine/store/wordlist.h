@@ -15,6 +15,8 @@ class WordList {
  public:
   // Takes the words of `in` (from its start).
   void load(TextIn& in);
+  // Takes `words` and the count of read attempts a pass over their file made (a saved run).
+  void assign(std::vector<std::string> words, int attempts);
 
   // Words in file order; word k (from 1) is node wordbase + k.
   const std::vector<std::string>& words() const { return words_; }

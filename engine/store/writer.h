@@ -6,15 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+
+#include "engine/store/format.h"
 
 namespace tarnix {
 
-// Formats `fmt` into `out` (which must hold at least format_bound(fmt, n) bytes) and returns
-// the number of bytes written. Conversions: %d a signed decimal, %c one character (the low
-// byte of the argument), %% a percent sign. A percent sign before any other character is
-// dropped and the character printed as it stands: some engine texts carry a stray one.
-size_t format_line(char* out, const char* fmt, const int32_t* args, int nargs);
-size_t format_bound(const char* fmt, int nargs);
+// The longest line one formatted write may produce; longer texts do not compile.
+constexpr size_t kLineTextMax = 4096;
+
+// The format of a Writer line whose arguments are Args (see format.h).
+template <typename... Args>
+using LineFormat = BasicFormat<kLineTextMax, std::type_identity_t<Args>...>;
 
 class Writer {
  public:
@@ -26,8 +29,16 @@ class Writer {
   // Creates or empties `path`. On failure the writer stays closed, discards what it is given
   // and reports failed(). A writer that was never opened discards silently.
   bool open(const std::string& path, const std::string& name);
+  // Opens `path` to continue it after its first `length` bytes: the file is cut to that
+  // length and what comes is appended; written() starts from `length`. `checksum` is the
+  // CRC-32 of those bytes, for a writer that keeps one.
+  bool open_at(const std::string& path, const std::string& name, uint64_t length,
+               uint32_t checksum = 0);
   // Writes to an already open descriptor (the console); close() then does not close it.
   void attach(int fd, const std::string& name);
+  // Keeps a CRC-32 of every byte accepted from now on (a run's saved state checks that the
+  // trace it continues is the one it wrote).
+  void keep_checksum() { checksummed_ = true; }
 
   void put(char c) {
     if (len_ == kBufSize) drain();
@@ -36,27 +47,38 @@ class Writer {
   void write(const char* p, size_t n);
   void write(const std::string& s) { write(s.data(), s.size()); }
 
+  // One formatted line; the text is a literal whose conversions match the arguments.
   template <typename... Args>
-  void f(const char* fmt, Args... args) {
+  void f(LineFormat<Args...> fmt, Args... args) {
     const int32_t a[sizeof...(Args) + 1] = {static_cast<int32_t>(args)...};
-    vf(fmt, a, static_cast<int>(sizeof...(Args)));
+    if (fmt.bound() > kBufSize - len_) drain();
+    len_ += fmt.put(buf_ + len_, a);
   }
-  void vf(const char* fmt, const int32_t* args, int nargs);
 
   void flush();
   void close();
   bool is_open() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
   const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
+  // Bytes accepted so far, buffered or not (from the start of the file).
+  uint64_t written() const { return drained_ + len_; }
+  // CRC-32 of the bytes accepted so far, when kept.
+  uint32_t checksum() const;
 
  private:
   static constexpr size_t kBufSize = 1 << 16;
+  static_assert(kLineTextMax <= kBufSize, "a formatted line fits an empty buffer");
   void drain();
 
   int fd_ = -1;
   bool owns_fd_ = false;
   bool failed_ = false;
+  bool checksummed_ = false;
   std::string name_;
+  std::string path_;
+  uint64_t drained_ = 0;  // bytes that left the buffer (to the file, or discarded)
+  uint32_t crc_ = 0;      // CRC-32 of the drained bytes
   size_t len_ = 0;
   char buf_[kBufSize];
 };

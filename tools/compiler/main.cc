@@ -1,5 +1,23 @@
+// lorvex: compiles the engram source in the current folder into the engine's numeric engram.
 #include <iostream>
 
 #include "compiler.h"
+#include "tools/cli/command_line.h"
 
-int main() { return lorvex::run(".", std::cout); }
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Compiles the engram source ENGRAM.TXT in the current folder into the numeric engram\n"
+      "LRN.TXT and the listing LOG.TXT. Fixed nodes take their numbers from the name table\n"
+      "ARY.TXT, new names are numbered from 401 on, words by their place in WORD.TXT (run\n"
+      "fennick first).",
+      "lorvex"};
+  tarnix_cli::add_version(app);
+  app.footer(
+      "Reads:  ARY.TXT, ENGRAM.TXT, WORD.TXT\n"
+      "Writes: LRN.TXT, LOG.TXT\n"
+      "Exit status: 0 after a normal run; 1 when an input is missing, an output cannot be\n"
+      "written, or the node or word numbers overflow; 2 for a usage error.\n");
+  const int parsed = tarnix_cli::parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
+  return lorvex::run(".", std::cout);
+}

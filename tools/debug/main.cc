@@ -8,8 +8,7 @@
 #include <cstring>
 
 #include "engine/cycle/engine.h"
-#include "engine/cycle/run_options.h"
-#include "tarnix/version.h"
+#include "tools/cli/command_line.h"
 #include "tools/debug/debug_console.h"
 #include "tools/debug/debugger.h"
 #include "tools/debug/prompt.h"
@@ -29,7 +28,7 @@ int main(int argc, char** argv) {
       "lines. Type `help` at the prompt for the commands.",
       "tarnix-debug"};
   app.get_formatter()->column_width(34);
-  app.set_version_flag("--version", TARNIX_VERSION, "Print the version and exit");
+  tarnix_cli::add_version(app);
   app.footer(
       "Reads:  SCRIPT, LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT, VIS1.TXT, PARAM.TXT, and the\n"
       "        commands from standard input (edited, with a history kept in\n"
@@ -49,7 +48,7 @@ int main(int argc, char** argv) {
   app.add_option("--console", console_path,
                  "Where the engine's console text goes (default CONSOLE.TXT)")
       ->option_text("FILE");
-  const int parsed = tarnix::parse_command_line(app, argc, argv);
+  const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
   std::vector<tarnix::ScriptLine> lines;

@@ -2,12 +2,11 @@
 // typed lines of SCRIPT; standard output gets exactly the engine's console text.
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 
 #include "engine/cycle/engine.h"
 #include "engine/cycle/run_options.h"
-#include "tarnix/version.h"
+#include "tools/cli/command_line.h"
 #include "tools/replay/script.h"
 
 int main(int argc, char** argv) {
@@ -17,12 +16,12 @@ int main(int argc, char** argv) {
       "typed text, waiting from that cycle on. Once the script is exhausted every read is $. "
       "Standard output gets exactly the engine's console text.",
       "tarnix-replay"};
-  app.set_version_flag("--version", TARNIX_VERSION, "Print the version and exit");
+  tarnix_cli::add_version(app);
   app.footer(
       "Reads:  SCRIPT, LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT, VIS1.TXT, PARAM.TXT (only SCRIPT\n"
       "        with --resume, which takes a script beginning with the lines the saved run used)\n"
       "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, and the\n"
-      "        --checkpoint file\n"
+      "        --checkpoint and --record files\n"
       "Exit status: 0 after a run that ended normally; 1 when start-up failed, an output file\n"
       "could not be written or a saved state was refused; 2 for a usage error or an unreadable\n"
       "or malformed script.\n"
@@ -38,7 +37,7 @@ int main(int argc, char** argv) {
       ->option_text(" ");
   tarnix::RunOptions options;
   tarnix::add_run_options(app, options);
-  const int parsed = tarnix::parse_command_line(app, argc, argv);
+  const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
   std::vector<tarnix::ScriptLine> lines;

@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "engine/store/checksum.h"
 
 namespace tarnix {
 
@@ -26,7 +30,7 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
       if (cycle < (int64_t{1} << 40)) cycle = cycle * 10 + (line[i] - '0');
       ++i;
     }
-    const std::string where = "SCRIPT line " + std::to_string(lineno) + ": ";
+    const std::string where = "line " + std::to_string(lineno) + ": ";
     if (i == 0) {
       error = where + "does not start with a cycle number";
       return false;
@@ -47,18 +51,24 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
 }
 
 bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::string& error) {
+  // The file's name and the system's reason, as a user needs them to mend the call.
+  const auto cannot_read = [&](const char* reason) {
+    error = "cannot read script " + path + ": " + reason;
+    return false;
+  };
   struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return cannot_read(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return cannot_read(std::strerror(EISDIR));
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !in) {
-    error = "cannot read script file " + path;
-    return false;
-  }
+  if (!in) return cannot_read(std::strerror(errno != 0 ? errno : EIO));
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read script file " + path;
+  if (in.bad()) return cannot_read(std::strerror(EIO));
+  if (!parse_script(text, out, error)) {
+    error = "script " + path + ", " + error;
     return false;
   }
-  return parse_script(text, out, error);
+  return true;
 }
 
 bool ScriptConsole::key_waiting(int32_t cyccnt) {
@@ -74,6 +84,30 @@ int ScriptConsole::read_line(char* buf) {
   const int n = t.size() < kKeyLineMax ? static_cast<int>(t.size()) : kKeyLineMax;
   t.copy(buf, static_cast<size_t>(n));
   return n;
+}
+
+uint32_t ScriptConsole::checksum_of(uint64_t count) const {
+  uint32_t crc = 0;
+  for (uint64_t i = 0; i < count && i < lines_.size(); ++i) {
+    const std::string line = std::to_string(lines_[i].cycle) + " " + lines_[i].text + "\n";
+    crc = crc32_update(crc, line.data(), line.size());
+  }
+  return crc;
+}
+
+bool ScriptConsole::continue_after(uint64_t count, uint32_t crc, std::string& error) {
+  if (count > lines_.size()) {
+    error = "the saved run used " + std::to_string(count) + " script lines; this script has " +
+            std::to_string(lines_.size());
+    return false;
+  }
+  if (checksum_of(count) != crc) {
+    error =
+        "the script's first " + std::to_string(count) + " lines are not those the saved run used";
+    return false;
+  }
+  next_ = static_cast<size_t>(count);
+  return true;
 }
 
 }  // namespace tarnix

@@ -18,10 +18,11 @@ struct ScriptLine {
 // Parses a script: one typed line per text line, a decimal cycle number, one blank, then the
 // typed text (everything after that blank; a CR before the LF belongs to the line end). Empty
 // lines are skipped; numbers must not descend. On an error returns false with a message that
-// names the line.
+// names the line ("line 3: ...").
 bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::string& error);
 
-// Reads and parses the script file at `path`.
+// Reads and parses the script file at `path`. Errors name the file: "cannot read script
+// PATH: REASON" with the system's reason, or "script PATH, line N: ...".
 bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::string& error);
 
 // A console that types the script's lines and writes the engine's console text to `out`
@@ -38,8 +39,15 @@ class ScriptConsole : public Console {
   bool cursor_home() override { return true; }
   void flush() override { out_.flush(); }
   bool paced() const override { return false; }
+  uint64_t written() const override { return out_.written(); }
+  uint64_t lines_given() const override { return next_; }
+  uint32_t lines_checksum() const override { return checksum_of(next_); }
+  bool continue_after(uint64_t count, uint32_t crc, std::string& error) override;
 
  private:
+  // CRC-32 of the first `count` lines, each as "cycle text\n".
+  uint32_t checksum_of(uint64_t count) const;
+
   std::vector<ScriptLine> lines_;
   size_t next_ = 0;
   Writer& out_;

@@ -1,6 +1,22 @@
-#include <filesystem>
+// fennick: the word list WORD.TXT from the engram source ENGRAM.TXT, in the current folder.
 #include <iostream>
 
 #include "fennick.h"
+#include "tools/cli/command_line.h"
 
-int main() { return fennick::run(".", std::cout); }
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Builds the word list WORD.TXT of the engram source in the current folder: every\n"
+      "distinct word written (like this) in ENGRAM.TXT, once, in the order of first\n"
+      "appearance. Run it again whenever the words of ENGRAM.TXT change, before lorvex.",
+      "fennick"};
+  tarnix_cli::add_version(app);
+  app.footer(
+      "Reads:  ENGRAM.TXT\n"
+      "Writes: WORD.TXT (rebuilt from scratch; left empty when ENGRAM.TXT is missing)\n"
+      "Exit status: 0 after a normal run; 1 when ENGRAM.TXT cannot be read or WORD.TXT\n"
+      "cannot be written; 2 for a usage error.\n");
+  const int parsed = tarnix_cli::parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
+  return fennick::run(".", std::cout);
+}

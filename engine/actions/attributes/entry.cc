@@ -12,7 +12,8 @@ constexpr int32_t kReplacingRel = 1534;  // a relation whose new value replaces 
 // Notes (curdrel, curddst) in a current list: a pair of a known relation replaces that
 // relation's destination, a new one is appended.
 void note_current(State& s, std::array<int32_t, kAttrSlots>& r, std::array<int32_t, kAttrSlots>& d,
-                  int32_t& pntr, const char* overwrite_fmt, const char* new_fmt) {
+                  int32_t& pntr, LineFormat<int32_t, int32_t> overwrite_fmt,
+                  LineFormat<int32_t, int32_t, int32_t> new_fmt) {
   bool matched = false;
   for (int32_t i = 1; i <= pntr; ++i) {
     if (r[attr_slot(i)] != s.curdrel) continue;

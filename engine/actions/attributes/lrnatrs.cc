@@ -9,7 +9,7 @@ namespace {
 
 void learn_list(State& s, int32_t& source, NodeField& score,
                 const std::array<int32_t, kAttrSlots>& r, const std::array<int32_t, kAttrSlots>& d,
-                int32_t& pntr, const char* fmt) {
+                int32_t& pntr, LineFormat<int32_t> fmt) {
   if (s.lrnnewflg == 1) {
     getanode(s);
     source = s.newnode;

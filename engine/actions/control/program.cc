@@ -6,46 +6,50 @@
 
 namespace tarnix {
 
+// One state machine over the end of each idea list and the three fetch results: the state
+// and the idea decide the transition together, so it is one step for all four nodes.
 void sequencer(State& s) {
   s.ctlidea = 0;
   const int32_t a = s.acn;
   switch (s.ctlstate) {
-    case 1:
+    case ctl::kReturn:
       if (a == node::kEndList) {
-        s.nxtctlstate = 2;
-        s.ctlidea = 294;
+        s.nxtctlstate = ctl::kFetch;
+        s.ctlidea = node::kPpop;
       }
       break;
-    case 2:
+    case ctl::kFetch:
       if (a == node::kEndList) {
-        s.nxtctlstate = 3;
-        s.ctlidea = 291;
+        s.nxtctlstate = ctl::kFetched;
+        s.ctlidea = node::kPrelacc;
       }
       break;
-    case 3:
-      if (a == 268) s.nxtctlstate = 4;
-      if (a == 267) s.nxtctlstate = 2;
-      if (a == 271) s.nxtctlstate = 1;
+    case ctl::kFetched:
+      if (a == node::kPcall) s.nxtctlstate = ctl::kCall;
+      if (a == node::kPnext) s.nxtctlstate = ctl::kFetch;
+      if (a == node::kPret) s.nxtctlstate = ctl::kReturn;
       break;
-    case 4:
+    case ctl::kCall:
       if (a == node::kEndList) {
-        s.nxtctlstate = 2;
-        s.ctlidea = 293;
+        s.nxtctlstate = ctl::kFetch;
+        s.ctlidea = node::kPpush;
         s.trace.f(" setting act1 293 ppush \n");
       }
       break;
-    case 405:
+    case ctl::kExecGoal:
       if (a == node::kEndList) {
-        s.nxtctlstate = 2;
-        s.ctlidea = 266;
-        s.trace.f("set execute here");
+        s.nxtctlstate = ctl::kFetch;
+        s.ctlidea = node::kExec;
+        s.trace.f("set execute here");  // no line end: the next trace line continues it
       }
       break;
     default:
       break;
   }
   // Right after an interrupt hand-over no call is entered.
-  if (s.ctlidea > 0 && !(s.ctlidea == 293 && s.newintr == 1)) append_idea(s, s.ctlidea);
+  if (s.ctlidea > 0 && !(s.ctlidea == node::kPpush && s.newintr == 1)) {
+    append_idea(s, s.ctlidea);
+  }
 }
 
 void callhld(State& s) {
@@ -68,11 +72,11 @@ void exec(State& s) {
   if (s.pl > 15) s.pl = 15;
   if (s.prevpl > 15) s.prevpl = 15;
   s.execflg = 1;
-  if (s.hold >= 200 && s.hold <= 400) {
+  if (s.hold >= node::kActionFirst && s.hold <= node::kActionLast) {
     append_idea(s, s.hold);
     s.curgoalhld = s.hold;
   }
-  if (s.hold > 400) {
+  if (s.hold > node::kActionLast) {
     s.psrc = s.hold;
     s.trace.f("curgoal set %d", s.hold);
     s.curgoalhld = s.hold;
@@ -95,13 +99,15 @@ void prelacc(State& s) {
     s.pdst = s.dst[j];
     s.pout = s.out[j];
     const bool constant = s.typea[j] == 4;
-    if ((s.pout >= 200 && s.pout <= 400) || constant) {
+    if ((s.pout >= node::kActionFirst && s.pout <= node::kActionLast) || constant) {
       if (constant) s.nxthold = s.out[j];
       s.pmove = 1;
-      append_idea(s, 267);
-      if (!constant && s.pout < 400) append_idea(s, s.pout);
+      append_idea(s, node::kPnext);
+      // An output of exactly 400 moves on without being run: the bound has always been
+      // exclusive here.
+      if (!constant && s.pout < node::kActionLast) append_idea(s, s.pout);
     } else {
-      append_idea(s, 268);
+      append_idea(s, node::kPcall);
     }
     // A conditional line is the last one taken in this run.
     if (r != node::kAlways) break;
@@ -112,7 +118,7 @@ void prelacc(State& s) {
     s.statflg = 0;
   }
   if (s.locfind == 0) {
-    append_idea(s, 271);
+    append_idea(s, node::kPret);
     s.prel = node::kAlways;
   }
 }
@@ -125,7 +131,11 @@ void ppush(State& s) {
   }
   s.stack[static_cast<size_t>(s.stkpntr)] = s.pdst;
   if (s.newintr == 0) s.psrc = s.pout;
-  if (s.acn == 266) s.psrc = s.hold;
+}
+
+void exec_push(State& s) {
+  ppush(s);
+  s.psrc = s.hold;
 }
 
 void ppop(State& s) {

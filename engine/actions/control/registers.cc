@@ -75,23 +75,20 @@ void tdstacc_trace(State& s) {
   s.trace.f(" here at tdstacc ds=%d drel=%d ddst=%d\n", s.ds, s.tmprel, s.tmpdst);
 }
 
-// Clears of scores and of the marks of the marked search. The last nine table entries are
-// left alone, as they always have been.
-void clear_marks(State& s) {
-  constexpr int kLast = 27990;
-  const int32_t a = s.acn;
-  if (a == 215) {
-    if (s.sumatrdflg == 1) {
-      for (int j = 0; j <= kLast; ++j) s.sum[j] = s.sumw[j] = 0;
-    } else {
-      for (int j = 0; j <= kLast; ++j) s.cursum[j] = 0;
-    }
+// Clears of scores and of the marks of the marked search stop at entry 27990: the last nine
+// entries of the tables are left alone, as they always have been.
+constexpr int kClearLast = 27990;
+
+void clear_line_marks(State& s) {
+  for (int j = 0; j <= kClearLast; ++j) s.drelflg[static_cast<size_t>(j)] = 0;
+}
+
+void clrsum(State& s) {
+  if (s.sumatrdflg == 1) {
+    for (int j = 0; j <= kClearLast; ++j) s.sum[j] = s.sumw[j] = 0;
+  } else {
+    for (int j = 0; j <= kClearLast; ++j) s.cursum[j] = 0;
   }
-  const bool marks = a == 251 || (a == 252 && s.tmpdst != 0) || (a == 210 && s.sumatrflg == 0);
-  if (marks) {
-    for (int j = 0; j <= kLast; ++j) s.drelflg[static_cast<size_t>(j)] = 0;
-  }
-  if (a != 215) return;
   if (s.sumatrdflg == 1) {
     s.atrpntr = 0;
     s.trace.f(" here at clrsum atrpntr\n");

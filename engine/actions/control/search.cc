@@ -18,12 +18,9 @@ int find_data_line(const State& s, int32_t src, int32_t rel, int32_t dst, bool b
   return -1;
 }
 
-}  // namespace
-
-void linesearch(State& s) {
-  const int32_t a = s.acn;
-  const bool temporary = a == 272 || a == 274;
-  const bool by_dst = a == 273 || a == 274;
+// One search: of the temporary triple or the current one, by relation or by destination;
+// the marked search takes its line out of later marked searches.
+void linesearch(State& s, bool temporary, bool by_dst, bool marked) {
   if (temporary) {
     s.ddstaccflg = 0;
     s.goodgoal = s.ds;
@@ -37,7 +34,7 @@ void linesearch(State& s) {
   s.locfind = 0;
   const int j = find_data_line(s, s.goodgoal, s.goodrel, s.gooddst, by_dst);
   if (j >= 0) {
-    if (a == 272) {
+    if (marked) {
       s.drelflg[static_cast<size_t>(j)] = 1;
       s.trace.f(" tdstacc drel set = %d\n", j);
     }
@@ -45,7 +42,8 @@ void linesearch(State& s) {
     if (s.goodrel == 0) s.goodrel = s.rel[j];
     s.locfind = 1;
     s.nxthold = by_dst ? s.rel[j] : s.dst[j];
-    if (s.dst[j] > 400) append_idea(s, s.dst[j]);  // passes through the idea list
+    // An engram node found passes through the idea list.
+    if (s.dst[j] > node::kActionLast) append_idea(s, s.dst[j]);
   }
   const int32_t result = j >= 0 ? node::kFound : node::kNotFound;
   append_idea(s, result);
@@ -53,6 +51,13 @@ void linesearch(State& s) {
   s.statflg = result;
   if (s.fullout) s.trace.f(" #  locfind  idnum1=%d locfind=%d\n", s.idnum1, s.locfind);
 }
+
+}  // namespace
+
+void datfind(State& s) { linesearch(s, false, false, false); }
+void tdstnext(State& s) { linesearch(s, true, false, true); }
+void entmpo_search(State& s) { linesearch(s, false, true, false); }
+void tdstacc(State& s) { linesearch(s, true, true, false); }
 
 void newpnpl(State& s) {
   const int32_t n = s.nxthold;
@@ -67,7 +72,7 @@ void newpnpl(State& s) {
     if (s.pl == 3) s.nxthold = node::kAtIntr;
     if (s.pl == sub32(s.pntrig, 1)) s.nxthold = node::kPnIntr;
   }
-  if (s.curdrel != 1771) s.lastuse.set(n, s.cyccnt);
+  if (s.curdrel != node::kNoAgeRel) s.lastuse.set(n, s.cyccnt);
 }
 
 void plread(State& s) {

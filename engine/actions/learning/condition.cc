@@ -8,20 +8,26 @@ namespace tarnix {
 void checkage(State& s) {
   const int32_t u = s.lastuse.get(s.hold);
   if (u > sub32(s.cyccnt, 1000)) {
-    s.statflg = 304;
+    s.statflg = node::kAgeRecent;
   } else if (u > sub32(s.cyccnt, 10000)) {
-    s.statflg = 305;
+    s.statflg = node::kAgeMiddle;
   } else {
-    s.statflg = 306;  // a node last used exactly 10000 cycles ago counts as old
+    s.statflg = node::kAgeOld;  // a node last used exactly 10000 cycles ago counts as old
   }
   s.trace.f(" CHECKAGE %d\n", s.statflg);
 }
 
-void tsttired(State& s) {
-  const int32_t limit = s.acn == 201 ? 200 : 400;
+namespace {
+
+void fatigue_test(State& s, int32_t limit) {
   append_status(s, s.fatigue > limit ? node::kNotFound : node::kFound);
   if (s.vsimpout) s.trace.f(" tsttired %d\n", s.statflg);
 }
+
+}  // namespace
+
+void tsttired(State& s) { fatigue_test(s, 200); }
+void tstvtired(State& s) { fatigue_test(s, 400); }
 
 void setpl(State& s) {
   s.pl = add32(s.hold, 1);

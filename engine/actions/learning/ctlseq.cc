@@ -25,14 +25,13 @@ void crdat(State& s) {
   }
 }
 
-void alloc_gate(State& s) {
-  const int32_t a = s.acn;
-  bool open = a == 275 || (a == 237 && s.sndcnt > 7) || a == 276;
-  if (a == 266 && s.goalhit == 0) {
-    open =
-        sub32(s.cyccnt, s.lastexec) > kIdleExec || s.ctlstp > kLongSequence || s.ctlstrt == s.hold;
-  }
-  s.gateopen = open ? 1 : 0;
+void gate_close(State& s) { s.gateopen = 0; }
+void gate_open(State& s) { s.gateopen = 1; }
+
+void exec_gate(State& s) {
+  const bool due =
+      sub32(s.cyccnt, s.lastexec) > kIdleExec || s.ctlstp > kLongSequence || s.ctlstrt == s.hold;
+  s.gateopen = due ? 1 : 0;
 }
 
 void gate_getanode(State& s) { getanode(s); }

@@ -8,8 +8,6 @@ namespace tarnix {
 namespace {
 
 constexpr int32_t kTempoTimeout = 10;
-// The fit test shows number, relation and destination of every line of this node.
-constexpr int32_t kFitProbe = 16774;
 
 // One step of a walk; past the last entry the pointer stays on it and the step fails.
 void step(State& s, int32_t& pntr, int32_t count) {
@@ -34,7 +32,7 @@ void fitsrc(State& s) {
   s.trace.f(" dflg=%d tmpsrc=%d tmprel=%d tmpdst=%d\n", s.dflg, s.ds, s.tmprel, s.tmpdst);
   s.trace.f(" dflg=%d curdsrc=%d curdrel=%d hold=%d\n", s.dflg, s.dsrc, s.curdrel, s.hold);
   for (int j = 1; j <= s.last_line(); ++j) {  // line 0 is not examined
-    if (s.src[j] == kFitProbe) s.trace.f(" fitsrc %d  %d  %d\n", j, s.rel[j], s.dst[j]);
+    if (s.src[j] == node::kProbeFit) s.trace.f(" fitsrc %d  %d  %d\n", j, s.rel[j], s.dst[j]);
     if (s.dst[j] != s.hold) continue;
     if (s.dflg == 0 && s.src[j] == s.dsrc && s.rel[j] == s.curdrel) {
       s.fitflg = 1;

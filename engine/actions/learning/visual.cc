@@ -20,25 +20,11 @@ size_t page_row(int32_t r) {
   return static_cast<size_t>(r < 0 ? 0 : (r >= kVisRows ? kVisRows - 1 : r));
 }
 
-}  // namespace
-
-void pntrmove(State& s) {
-  switch (s.acn) {
-    case 314:
-      s.ypntr--;
-      break;
-    case 315:
-      s.ypntr++;
-      break;
-    case 316:
-      s.xpntr++;
-      break;
-    case 317:
-      s.xpntr--;
-      break;
-    default:
-      break;
-  }
+// Moves the pointer by one row or column, keeps it on the shown part of the field and
+// holds the character under it.
+void pntrmove(State& s, int32_t rows, int32_t cols) {
+  s.ypntr += rows;
+  s.xpntr += cols;
   if (s.xpntr < 1) s.xpntr = 1;
   if (s.xpntr > kShownCols - 1) s.xpntr = kShownCols - 1;
   if (s.ypntr < 1) s.ypntr = 1;
@@ -46,6 +32,13 @@ void pntrmove(State& s) {
   if (s.fullout) s.trace.f(" acc xpntr=%d ypntr=%d\n", s.xpntr, s.ypntr);
   s.nxthold = s.pointer_char();
 }
+
+}  // namespace
+
+void pntrup(State& s) { pntrmove(s, -1, 0); }
+void pntrdn(State& s) { pntrmove(s, 1, 0); }
+void pntrrt(State& s) { pntrmove(s, 0, 1); }
+void pntrlt(State& s) { pntrmove(s, 0, -1); }
 
 void print(State& s) {
   // Reading word after word from the start of WORD.TXT: past its end the last word read stays.

@@ -1,0 +1,99 @@
+// The cost of the per-cycle record: the same run of cycles with trace windows closed, without
+// a record and with one. The record may cost at most a tenth of the cycle time; without it
+// the engine pays one test per observer call.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/cycle/engine.h"
+#include "engine/cycle/record.h"
+#include "engine/store/console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kCycles = 20000;
+
+// Ends the run at cycle kCycles; discards what the engine writes.
+class EndingConsole : public tarnix::Console {
+ public:
+  bool key_waiting(int32_t cyccnt) override { return cyccnt >= kCycles; }
+  int read_line(char* buf) override {
+    buf[0] = '$';
+    return 1;
+  }
+  void write(const char*, size_t) override {}
+  bool cursor_home() override { return true; }
+  void flush() override {}
+  bool paced() const override { return false; }
+};
+
+void write_text(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+// A program that records a control step every few cycles, beside a few hundred facts; no
+// trace window opens and the console is redrawn rarely.
+fs::path make_run_folder() {
+  const fs::path dir = fs::temp_directory_path() / "tarnix-record-bench";
+  fs::create_directories(dir);
+  std::string lrn = "2 401 218 401 290\n";
+  for (int j = 0; j < 400; ++j) {
+    lrn += "1 " + std::to_string(10 + j % 150) + " " + std::to_string(160 + j % 7) + " " +
+           std::to_string(170 + j % 23) + " 0\n";
+  }
+  write_text(dir / "LRN.TXT", lrn);
+  write_text(dir / "LOG.TXT", "");
+  write_text(dir / "WORD.TXT", "");
+  const std::string row(40, ' ');
+  std::string rows;
+  for (int r = 0; r < 20; ++r) rows += row + "\n";
+  write_text(dir / "VIS.TXT", rows);
+  write_text(dir / "VIS1.TXT", rows);
+  write_text(dir / "PARAM.TXT", "999999999\n999999999\n999999999\n0\n0\n1\n401\n100\n1000000\n0\n");
+  return dir;
+}
+
+void BM_Cycles(benchmark::State& state) {
+  const fs::path dir = make_run_folder();
+  tarnix::RunOptions options;
+  if (state.range(0) == 1) options.record = (dir / "RECORD.jsonl").string();
+  for (auto _ : state) {
+    EndingConsole console;
+    benchmark::DoNotOptimize(tarnix::run_engine(dir.string(), console, options));
+  }
+  state.SetItemsProcessed(state.iterations() * kCycles);
+  state.SetLabel(state.range(0) == 1 ? "with --record" : "without a record");
+}
+BENCHMARK(BM_Cycles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// One cycle's line alone: two ideas, the registers, no events.
+void BM_RecordLine(benchmark::State& state) {
+  auto s = std::make_unique<tarnix::State>();
+  s->memlrn = 500;
+  s->nodelimit = tarnix::kNodeLimit;
+  s->lineno = 12345;
+  s->pl = 8;
+  s->fatigue = 1;
+  s->psrc = 401;
+  s->hold = 19502;
+  auto record = std::make_unique<tarnix::Record>();
+  record->open("/dev/null");
+  for (auto _ : state) {
+    s->cyccnt++;
+    s->acn = 291;
+    record->before_idea(*s);
+    s->acn = 228;
+    record->before_idea(*s);
+    record->after_cycle(*s);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecordLine);
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Start-up on a full table: 27990 link lines and 19000 names. Times each phase (reading the
+// files, parsing the links, the names, the node start values, the whole start-up up to the
+// first cycle) and prints the ratio of the whole start-up to just reading its input files.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "bench/support/ratio.h"
+#include "engine/cycle/engine.h"
+#include "engine/cycle/startup.h"
+#include "engine/store/console.h"
+#include "engine/store/dump.h"
+#include "engine/store/load.h"
+
+namespace {
+
+using namespace tarnix;
+
+constexpr int kLines = 27990;
+constexpr int kNames = 19000;
+constexpr int kWords = 1990;
+const char* const kFiles[] = {"LRN.TXT", "LOG.TXT", "WORD.TXT", "VIS.TXT", "VIS1.TXT", "PARAM.TXT"};
+
+// Ends the run at the first cycle's key test, as "$" typed at once would.
+class StopConsole : public Console {
+ public:
+  bool key_waiting(int32_t) override { return true; }
+  int read_line(char* buf) override {
+    buf[0] = '$';
+    return 1;
+  }
+  void write(const char*, size_t) override {}
+  bool cursor_home() override { return true; }
+  void flush() override {}
+  bool paced() const override { return false; }
+};
+
+std::string lrn_text() {
+  std::string t;
+  char line[96];
+  for (int i = 0; i < kLines; ++i) {
+    const int src = 10 + i % kNames;
+    const int rel = 10 + (i * 13 + 5) % kNames;
+    const int dst = i % 2 ? kWordBase + 1 + i % kWords : 10 + (i * 3) % kNames;
+    const int n = std::snprintf(line, sizeof line, "%d %d %d %d %d\n", 1 + i % 4, src, rel, dst,
+                                i % 3 ? 1 : 10 + (i * 7) % kNames);
+    t.append(line, static_cast<size_t>(n));
+  }
+  return t;
+}
+
+std::string log_text() {
+  std::string t;
+  char line[64];
+  for (int n = 10; n < 10 + kNames; ++n) {
+    const int k = std::snprintf(line, sizeof line, " %d node%-10d \n", n, n);
+    t.append(line, static_cast<size_t>(k));
+  }
+  return t;
+}
+
+std::string word_text() {
+  std::string t;
+  for (int i = 1; i <= kWords; ++i) t += "w" + std::to_string(i) + "\n";
+  return t;
+}
+
+std::string field_text() {
+  std::string t;
+  for (int r = 0; r < 20; ++r) t += std::string(40, r % 2 ? ' ' : '.') + "\n";
+  return t;
+}
+
+// Closed trace windows, no prompt, one cycle.
+const char kParams[] =
+    "2000000000 very simple output\n2000000000 simple output\n2000000000 full output\n"
+    "0 end of full output\n0 slowdown\n2 regression run\n401 start state\n13 pn trigger\n"
+    "1000000 redraw period\n1 sound sequences\n";
+
+class Workspace {
+ public:
+  Workspace() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+    dir_ = pattern;
+    write("LRN.TXT", lrn_text());
+    write("LOG.TXT", log_text());
+    write("WORD.TXT", word_text());
+    write("VIS.TXT", field_text());
+    write("VIS1.TXT", field_text());
+    write("PARAM.TXT", kParams);
+  }
+  ~Workspace() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  void write(const char* name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::filesystem::path dir_;
+};
+
+const Workspace& workspace() {
+  static const Workspace instance;
+  return instance;
+}
+
+// The floor: every input file read into memory with plain reads.
+void BM_ReadInputFiles(benchmark::State& state) {
+  const Workspace& w = workspace();
+  std::string buf;
+  for (auto _ : state) {
+    for (const char* f : kFiles) {
+      std::FILE* in = std::fopen(w.path(f).c_str(), "rb");
+      if (in == nullptr) state.SkipWithError("cannot read");
+      char chunk[1 << 16];
+      buf.clear();
+      size_t n;
+      while (in != nullptr && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        buf.append(chunk, n);
+      if (in != nullptr) std::fclose(in);
+      benchmark::DoNotOptimize(buf.data());
+    }
+  }
+}
+BENCHMARK(BM_ReadInputFiles)->Unit(benchmark::kMillisecond);
+
+void BM_OpenInputFiles(benchmark::State& state) {
+  const Workspace& w = workspace();
+  for (auto _ : state) {
+    for (const char* f : kFiles) {
+      TextIn in;
+      if (!in.open(w.path(f))) state.SkipWithError("cannot open");
+      benchmark::DoNotOptimize(&in);
+    }
+  }
+}
+BENCHMARK(BM_OpenInputFiles)->Unit(benchmark::kMillisecond);
+
+// A state with the files of a start-up open and the trace going nowhere.
+std::unique_ptr<State> opened_state(StopConsole& con) {
+  const Workspace& w = workspace();
+  auto s = std::make_unique<State>();
+  s->console = &con;
+  s->lrn.open(w.path("LRN.TXT"));
+  s->log.open(w.path("LOG.TXT"));
+  return s;
+}
+
+void BM_ParseLinks(benchmark::State& state) {
+  StopConsole con;
+  auto s = opened_state(con);
+  for (auto _ : state) {
+    s->lrn.rewind();
+    if (!load_lines(*s)) state.SkipWithError("refused");
+  }
+}
+BENCHMARK(BM_ParseLinks)->Unit(benchmark::kMillisecond);
+
+void BM_LoadNames(benchmark::State& state) {
+  StopConsole con;
+  auto s = opened_state(con);
+  for (auto _ : state) {
+    s->log.rewind();
+    load_names(*s);
+  }
+}
+BENCHMARK(BM_LoadNames)->Unit(benchmark::kMillisecond);
+
+void BM_LoadWords(benchmark::State& state) {
+  TextIn in;
+  in.open(workspace().path("WORD.TXT"));
+  WordList words;
+  for (auto _ : state) words.load(in);
+}
+BENCHMARK(BM_LoadWords)->Unit(benchmark::kMillisecond);
+
+void BM_NodeStartValues(benchmark::State& state) {
+  StopConsole con;
+  auto s = opened_state(con);
+  s->wordbase = kWordBase;
+  for (auto _ : state) set_node_start_values(*s);
+}
+BENCHMARK(BM_NodeStartValues)->Unit(benchmark::kMillisecond);
+
+// The zero-filled state the run starts from.
+void BM_NewState(benchmark::State& state) {
+  for (auto _ : state) {
+    auto s = std::make_unique<State>();
+    benchmark::DoNotOptimize(s.get());
+  }
+}
+BENCHMARK(BM_NewState)->Unit(benchmark::kMillisecond);
+
+// The dumps at the end of the run: the line table bare and with names.
+void BM_WriteDumps(benchmark::State& state) {
+  StopConsole con;
+  auto s = opened_state(con);
+  load_names(*s);
+  load_lines(*s);
+  const Workspace& w = workspace();
+  for (auto _ : state) {
+    s->engout.open(w.path("ENGOUT.TXT"), "ENGOUT.TXT");
+    s->engout1.open(w.path("ENGOUT1.TXT"), "ENGOUT1.TXT");
+    s->regression.open(w.path("REGRESSION.TXT"), "REGRESSION.TXT");
+    s->visout.open(w.path("VISOUT.TXT"), "VISOUT.TXT");
+    write_dumps(*s);
+    for (Writer* out : {&s->engout, &s->engout1, &s->regression, &s->visout}) out->close();
+  }
+}
+BENCHMARK(BM_WriteDumps)->Unit(benchmark::kMillisecond);
+
+// Everything from the start to the first cycle, the files written at the end included.
+void BM_WholeStartup(benchmark::State& state) {
+  const std::string dir = workspace().dir().string();
+  for (auto _ : state) {
+    StopConsole con;
+    if (run_engine(dir, con) != 0) state.SkipWithError("run failed");
+  }
+}
+BENCHMARK(BM_WholeStartup)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench_support::run_with_ratios(
+      argc, argv,
+      {{"whole start-up / reading the input files", {"BM_WholeStartup", "BM_ReadInputFiles"}}});
+}

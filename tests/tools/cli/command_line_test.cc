@@ -1,0 +1,90 @@
+// The command line every program shares: --help and --version answer and touch no file; an
+// unknown option or a stray argument is a usage error, exit 2, touching no file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tarnix/version.h"
+#include "tests/support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::TempDir;
+
+struct Program {
+  const char* name;
+  const char* exe;
+  std::vector<std::string> stray;  // arguments the program does not take
+};
+
+const Program kPrograms[] = {
+    {"fennick", FENNICK_EXE, {"extra"}},         {"lorvex", LORVEX_EXE, {"--", "extra"}},
+    {"tarnix-lint", LINT_EXE, {".", "extra"}},   {"tarnix-run", RUN_EXE, {".", "SCRIPT", "extra"}},
+    {"tarnix-graph", GRAPH_EXE, {".", "extra"}}, {"tarnix-report", REPORT_EXE, {".", "extra"}},
+};
+
+struct Ran {
+  int status;
+  std::string out, err;
+  size_t files;  // in the folder afterwards, besides the captured output
+};
+
+// Runs the program in a folder holding an engram source, which none of these runs may touch.
+Ran run(const Program& p, const std::vector<std::string>& args) {
+  TempDir dir, capture;
+  dir.write("ENGRAM.TXT", "4 main          always        main          (cat)\n");
+  dir.write("SCRIPT", "1 $\n");
+  Ran r;
+  r.status =
+      run_program(p.exe, args, dir.path(), capture.path() / "out", "", capture.path() / "err");
+  r.out = read_file(capture.path() / "out");
+  r.err = read_file(capture.path() / "err");
+  r.files = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+  return r;
+}
+
+class CommandLine : public testing::TestWithParam<Program> {};
+
+TEST_P(CommandLine, HelpSaysFilesOptionsAndExitStatus) {
+  const Ran r = run(GetParam(), {"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* part : {"Usage: ", "Reads", "Exit status", "--version"}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+  }
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.files, 2u);
+}
+
+TEST_P(CommandLine, VersionIsTheProjects) {
+  const Ran r = run(GetParam(), {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string(GetParam().name) + " " + TARNIX_VERSION + "\n");
+  EXPECT_EQ(r.files, 2u);
+}
+
+TEST_P(CommandLine, UnknownOptionOrStrayArgumentIsAUsageError) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, GetParam().stray}) {
+    const Ran r = run(GetParam(), args);
+    EXPECT_EQ(r.status, 2) << args.back();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(std::string(GetParam().name) + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nUsage: " + std::string(GetParam().name)), std::string::npos) << r.err;
+    EXPECT_EQ(r.files, 2u) << args.back();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<Program>& info) {
+                           std::string name = info.param.name;
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
+
+}  // namespace

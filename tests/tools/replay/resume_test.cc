@@ -1,0 +1,207 @@
+// Saving and resuming whole runs: a run saved as it goes, killed at a random moment and
+// resumed, ends exactly as the run straight through: the same TRACE.TXT, dumps and console
+// text from the saved point on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "engine/store/snapshot.h"
+#include "tests/tools/replay/resume_support.h"
+
+namespace resume_test {
+namespace {
+
+using test_support::first_difference;
+
+// What the saved state at `file` says about its run.
+tarnix::SavedRun saved_run(const RunDir& dir, const std::string& file) {
+  auto s = std::make_unique<tarnix::State>();
+  tarnix::SavedRun run;
+  std::string error;
+  EXPECT_TRUE(tarnix::load_state((dir.path() / file).string(), *s, run, error)) << error;
+  return run;
+}
+
+// The files of the straight run and of the resumed one are the same; the resumed console
+// text is the straight one's from `console_from` on.
+void expect_same_run(const RunDir& straight, const RunDir& resumed, uint64_t console_from,
+                     const std::string& resumed_console) {
+  for (const char* name : kRunFiles) {
+    EXPECT_EQ("", first_difference(straight.read(name), resumed.read(name))) << name;
+  }
+  const std::string all = straight.read("console.txt");
+  ASSERT_LE(console_from, all.size());
+  EXPECT_EQ("", first_difference(all.substr(console_from), resumed.read(resumed_console)))
+      << "console text";
+}
+
+struct KillCase {
+  const char* folder;
+  int every;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.folder << " every " << c.every; }
+
+class KilledRun : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledRun, ResumedEndsAsStraightThrough) {
+  const KillCase& c = GetParam();
+  RunDir straight(case_folder(c.folder));
+  ASSERT_EQ(0, straight.replay({"SCRIPT"}, "console.txt"));
+
+  RunDir run(case_folder(c.folder));
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("kill seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  const pid_t pid =
+      run.start({"--checkpoint", "st", "--every", std::to_string(c.every), "SCRIPT"}, "killed.txt");
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  bool ended = false;
+  while (!run.exists("st") && !ended) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (!ended) {
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400000));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(run.exists("st"));
+  const tarnix::SavedRun saved = saved_run(run, "st");
+  SCOPED_TRACE("resumed at cycle " + std::to_string(saved.cyccnt));
+  RecordProperty("resumed_at_cycle", saved.cyccnt);
+  if (!saved.at_key_test) {
+    EXPECT_EQ(0, saved.cyccnt % c.every);
+  }
+
+  ASSERT_EQ(0, run.replay({"--resume", "st", "SCRIPT"}, "resumed.txt"));
+  expect_same_run(straight, run, saved.console_length, "resumed.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, KilledRun,
+    ::testing::Values(KillCase{"golden/r9002", 1}, KillCase{"golden/r9002", 97},
+                      KillCase{"golden/r9011", 7}, KillCase{"golden/r9014", 50},
+                      KillCase{"golden/r9017", 33}, KillCase{"cases/attributes-random", 10},
+                      KillCase{"cases/learning-page-phrase", 25}));
+
+// Saving as it goes changes nothing the run writes, and the last state saved is the one at
+// the key test that ended it.
+TEST(Checkpoint, ChangesNoOutput) {
+  RunDir straight(case_folder("golden/r9002"));
+  ASSERT_EQ(0, straight.replay({"SCRIPT"}, "console.txt"));
+  RunDir saved(case_folder("golden/r9002"));
+  ASSERT_EQ(0, saved.replay({"--checkpoint", "st", "--every", "10", "SCRIPT"}, "console.txt"));
+  expect_same_run(straight, saved, 0, "console.txt");
+  const tarnix::SavedRun end = saved_run(saved, "st");
+  EXPECT_TRUE(end.at_key_test);
+  EXPECT_EQ(end.console_length, straight.read("console.txt").size());
+  // Before the trace line of the '$' that ended the run.
+  const std::string trace = straight.read("TRACE.TXT");
+  EXPECT_EQ(" here at input $", trace.substr(end.trace_length, 16));
+}
+
+// A run saved as its script ran out re-enters that key test: given a longer script it goes
+// on exactly as a run of the longer script straight through.
+TEST(Checkpoint, ResumedAtTheEndGoesOnWithALongerScript) {
+  RunDir straight(case_folder("golden/r9002"));
+  ASSERT_EQ(0, straight.replay({"SCRIPT"}, "console.txt"));
+  RunDir run(case_folder("golden/r9002"));
+  const std::string script = run.read("SCRIPT");
+  run.write("SHORT", first_lines(script, 3));
+  ASSERT_EQ(0, run.replay({"--checkpoint", "st", "SHORT"}, "first.txt"));
+  const tarnix::SavedRun end = saved_run(run, "st");
+  EXPECT_TRUE(end.at_key_test);
+  EXPECT_EQ(3u, end.script_lines);
+  // A second resume of the same state, from the same files, gives the same run again.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(0, run.replay({"--resume", "st", "SCRIPT"}, "resumed.txt"));
+    expect_same_run(straight, run, end.console_length, "resumed.txt");
+  }
+  // With --new-trace the trace holds the continuation only.
+  std::filesystem::remove(run.path() / "TRACE.TXT");
+  ASSERT_EQ(0, run.replay({"--resume", "st", "--new-trace", "SCRIPT"}, "resumed.txt"));
+  EXPECT_EQ("", first_difference(straight.read("TRACE.TXT").substr(end.trace_length),
+                                 run.read("TRACE.TXT")));
+  EXPECT_EQ(straight.read("ENGOUT1.TXT"), run.read("ENGOUT1.TXT"));
+}
+
+// A saved state or a folder that does not fit is refused: one line on standard error naming
+// the state file and what is wrong, exit status 1, and no file of the folder touched.
+struct Refusal {
+  const char* what;
+  void (*spoil)(RunDir&);
+  const char* message;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
+void put_byte(RunDir& d, const char* file, size_t at, char c) {
+  std::string bytes = d.read(file);
+  bytes[at] = c;
+  d.write(file, bytes);
+}
+
+const Refusal kRefusals[] = {
+    {"truncated", [](RunDir& d) { d.write("st", d.read("st").substr(0, 5000)); }, "truncated"},
+    {"cut inside the header", [](RunDir& d) { d.write("st", d.read("st").substr(0, 12)); },
+     "truncated"},
+    {"a byte changed",
+     [](RunDir& d) {
+       const size_t at = d.read("st").size() / 2;
+       put_byte(d, "st", at, static_cast<char>(d.read("st")[at] ^ 0x10));
+     },
+     "damaged: the checksum does not match"},
+    {"bytes after its end", [](RunDir& d) { d.write("st", d.read("st") + "x"); }, "damaged"},
+    {"foreign", [](RunDir& d) { d.write("st", "1 2 3 4 5\n"); }, "not a saved tarnix state"},
+    {"empty", [](RunDir& d) { d.write("st", ""); }, "not a saved tarnix state"},
+    {"newer format", [](RunDir& d) { put_byte(d, "st", 8, 9); }, "newer version (format 9"},
+    {"missing", [](RunDir& d) { std::filesystem::remove(d.path() / "st"); },
+     "No such file or directory"},
+    {"TRACE.TXT missing", [](RunDir& d) { std::filesystem::remove(d.path() / "TRACE.TXT"); },
+     "TRACE.TXT is missing (--new-trace starts a new one)"},
+    {"TRACE.TXT shorter",
+     [](RunDir& d) { d.write("TRACE.TXT", d.read("TRACE.TXT").substr(0, 99)); },
+     "TRACE.TXT is shorter than the saved run's (99 of"},
+    {"TRACE.TXT of another run", [](RunDir& d) { put_byte(d, "TRACE.TXT", 3, 'X'); },
+     "TRACE.TXT holds another run's trace"},
+    {"script with other first lines",
+     [](RunDir& d) { d.write("SCRIPT", "49 runs moon the sun\n" + d.read("SCRIPT").substr(23)); },
+     "the script's first 3 lines are not those the saved run used"},
+    {"script too short", [](RunDir& d) { d.write("SCRIPT", first_lines(d.read("SCRIPT"), 2)); },
+     "the saved run used 3 script lines; this script has 2"},
+};
+
+class Refused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, OneLineAndNothingTouched) {
+  RunDir run(case_folder("golden/r9002"));
+  const std::string script = run.read("SCRIPT");
+  run.write("SCRIPT", first_lines(script, 3));
+  ASSERT_EQ(0, run.replay({"--checkpoint", "st", "SCRIPT"}, "console.txt"));
+  ASSERT_EQ("49 runs moon the sun  \n", first_lines(script, 1));
+  GetParam().spoil(run);
+  const auto before = run.files();
+  test_support::TempDir out;
+  const int status = test_support::run_program(REPLAY_EXE, {"--resume", "st", "SCRIPT"}, run.path(),
+                                               out.path() / "console", "", out.path() / "errors");
+  EXPECT_EQ(1, status);
+  const std::string errors = out.read("errors");
+  EXPECT_NE(std::string::npos, errors.find("st: ")) << errors;
+  EXPECT_NE(std::string::npos, errors.find(GetParam().message)) << errors;
+  EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
+  EXPECT_EQ("", out.read("console"));
+  EXPECT_TRUE(before == run.files()) << "a file of the folder changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Refused, ::testing::ValuesIn(kRefusals));
+
+}  // namespace
+}  // namespace resume_test

@@ -1,0 +1,133 @@
+#include "tools/export/export.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace tarnix_export {
+
+namespace {
+
+using tarnix::State;
+
+// The new number of every learned node a line mentions: dense from the old memlrn, in the
+// order of the old numbers.
+std::map<int32_t, int32_t> renumber(const State& s) {
+  std::map<int32_t, int32_t> map;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    for (int32_t v : {s.src[j], s.rel[j], s.dst[j], s.out[j]}) {
+      if (v >= s.memlrn && v <= s.nodelimit) map[v] = 0;
+    }
+  }
+  int32_t next = s.memlrn;
+  for (auto& [old, now] : map) now = next++;
+  return map;
+}
+
+// A line the engine's load takes: node numbers 0..the largest it accepts.
+bool loadable(const tarnix::Line& l) {
+  for (int32_t v : {l.src, l.rel, l.dst, l.out}) {
+    if (v < 0 || v > tarnix::kMaxLoadNode) return false;
+  }
+  return true;
+}
+
+// The name the load gives node `n`: 15 characters, blanks for none.
+std::string name_field(const State& s, int32_t n, const std::map<int32_t, int32_t>& learned) {
+  std::string name;
+  const int32_t word = n - s.wordbase;
+  if (learned.count(n) != 0) {
+    name = "l" + std::to_string(n);
+  } else if (word >= 1 && word <= s.words.size()) {
+    name = "(" + s.words.words()[static_cast<size_t>(word - 1)] + ")";
+  } else {
+    const char* p = s.name_of(n);
+    for (int i = 0; i < tarnix::kNameWidth - 1; ++i) name.push_back(p[i] == '\0' ? ' ' : p[i]);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+  }
+  name.resize(tarnix::kNameWidth, ' ');
+  return name;
+}
+
+bool write_file(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool export_run(const State& s, const std::string& dir, Exported& done, std::string& error) {
+  const std::string lrn_path = dir + "/LRN.TXT";
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = dir + " is not a folder";
+    return false;
+  }
+  if (::stat(lrn_path.c_str(), &st) == 0) {
+    error = lrn_path + " exists already: export into a folder without an engram";
+    return false;
+  }
+  const std::map<int32_t, int32_t> old_to_new = renumber(s);
+  std::map<int32_t, int32_t> learned;  // new number -> old
+  for (const auto& [old, now] : old_to_new) learned[now] = old;
+  auto map = [&](int32_t v) {
+    auto it = old_to_new.find(v);
+    return it == old_to_new.end() ? v : it->second;
+  };
+
+  // LRN.TXT, and the echo of each line with its names at the head of LOG.TXT.
+  std::ostringstream lrn, log;
+  int32_t highest = 9;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    tarnix::Line l = s.line(j);
+    if (!loadable(l)) {
+      ++done.skipped;
+      continue;
+    }
+    l = {l.typea, map(l.src), map(l.rel), map(l.dst), map(l.out)};
+    lrn << l.typea << ' ' << l.src << ' ' << l.rel << ' ' << l.dst << ' ' << l.out << '\n';
+    ++done.lines;
+    // The load skips echo lines by the blank after a one-digit type.
+    if (l.typea >= 0 && l.typea <= 9) {
+      log << ' ' << l.typea;
+      const int32_t nodes[] = {l.src, l.rel, l.dst, l.out};
+      for (int k = 0; k < 4; ++k) {
+        log << ' ' << name_field(s, nodes[k], learned).substr(0, tarnix::kNameWidth - 1)
+            << nodes[k];
+      }
+      log << '\n';
+    }
+    for (int32_t v : {l.src, l.rel, l.dst, l.out}) {
+      if (v < s.wordbase && v > highest) highest = v;
+    }
+  }
+  done.learned = static_cast<int>(old_to_new.size());
+
+  // The name listing: one line per node from 1 on, in order (the load counts the lines).
+  for (int32_t n = 1; n <= highest && n < tarnix::kNameCount; ++n) {
+    log << ' ' << n << ' ' << name_field(s, n, learned) << '\n';
+  }
+
+  // The word list, ending as the old one did: its count of read attempts numbers unknown
+  // words, and a file ending in a line end gives one attempt more than it has words.
+  std::string words;
+  for (const std::string& w : s.words.words()) words += w + "\n";
+  if (s.words.attempts() == s.words.size() && !words.empty()) words.pop_back();
+
+  return write_file(lrn_path, lrn.str(), error) && write_file(dir + "/LOG.TXT", log.str(), error) &&
+         write_file(dir + "/WORD.TXT", words, error);
+}
+
+}  // namespace tarnix_export

@@ -1,0 +1,41 @@
+// What the checker reports: one finding per problem, with the file, line and column an
+// editor jumps to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lint {
+
+enum class Severity { kWarning, kError };
+
+struct Finding {
+  std::string file;  // ENGRAM.TXT, WORD.TXT, ARY.TXT or PARAM.TXT
+  int line;          // from 1
+  int column;        // from 1
+  Severity severity;
+  std::string text;
+  std::string check;  // the check's name, shown in brackets
+};
+
+using Findings = std::vector<Finding>;
+
+inline void error(Findings& out, std::string file, int line, int column, std::string text,
+                  std::string check) {
+  out.push_back(
+      {std::move(file), line, column, Severity::kError, std::move(text), std::move(check)});
+}
+
+inline void warning(Findings& out, std::string file, int line, int column, std::string text,
+                    std::string check) {
+  out.push_back(
+      {std::move(file), line, column, Severity::kWarning, std::move(text), std::move(check)});
+}
+
+// "FILE:LINE:COL: error|warning: text [check]", the form compilers use.
+std::string format(const Finding& finding);
+
+// In file order, then by line and column; findings at one place keep their order.
+void sort_findings(Findings& findings);
+
+}  // namespace lint

@@ -1,0 +1,17 @@
+// Is WORD.TXT what the word-list builder makes of ENGRAM.TXT now? Word numbers follow the
+// list's order, so a word missing or out of place gives fields the wrong node.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/lint/findings.h"
+
+namespace lint {
+
+// `words` is WORD.TXT, or nothing when it cannot be read. Returns the list the builder would
+// write now, which numbers the words as the compiler will after the builder ran.
+std::string check_word_list(const std::vector<std::string>& lines, const std::string* words,
+                            Findings& out);
+
+}  // namespace lint

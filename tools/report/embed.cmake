@@ -1,0 +1,15 @@
+# Writes OUT, a C++ source that holds each file of FILES as a NUL-ended character array named
+# by NAMES (same order): the vendored chart library goes into tarnix-report itself.
+set(text "// Made by tools/report/embed.cmake from the vendored files; do not edit.\n")
+string(APPEND text "namespace report_assets {\n")
+list(LENGTH FILES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET FILES ${i} file)
+  list(GET NAMES ${i} name)
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND text "extern const char ${name}[] = {${bytes}'\\0'};\n")
+endforeach()
+string(APPEND text "}  // namespace report_assets\n")
+file(WRITE ${OUT} "${text}")

@@ -1,0 +1,111 @@
+#include "tools/report/graph_svg.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/graph/model.h"
+
+extern char** environ;
+
+namespace run_report {
+
+namespace {
+
+// A scratch folder for dot's input and output, removed with this object.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tarnix-report-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The inline form: from "<svg" on, without comments and the namespace declarations (the
+// page's HTML parser puts the element into the SVG namespace by itself).
+std::string inline_svg(const std::string& svg) {
+  const size_t start = svg.find("<svg");
+  if (start == std::string::npos) return "";
+  std::string s;
+  for (size_t at = start; at < svg.size();) {
+    const size_t comment = svg.find("<!--", at);
+    const size_t stop = comment == std::string::npos ? svg.size() : comment;
+    s.append(svg, at, stop - at);
+    if (comment == std::string::npos) break;
+    const size_t end = svg.find("-->", comment);
+    at = end == std::string::npos ? svg.size() : end + 3;
+  }
+  for (const char* attr : {" xmlns=\"", " xmlns:xlink=\""}) {
+    const size_t a = s.find(attr);
+    if (a == std::string::npos) continue;
+    const size_t close = s.find('"', a + std::strlen(attr));
+    if (close != std::string::npos) s.erase(a, close + 1 - a);
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string layout_svg(const std::string& dot, const std::string& dot_program, std::string& error) {
+  Scratch scratch;
+  if (scratch.path().empty()) {
+    error = "cannot create a scratch folder";
+    return "";
+  }
+  const std::string in = (scratch.path() / "graph.dot").string();
+  const std::string out = (scratch.path() / "graph.svg").string();
+  {
+    std::ofstream f(in, std::ios::binary);
+    f << dot;
+    if (!f) {
+      error = "cannot write " + in;
+      return "";
+    }
+  }
+  std::vector<std::string> args = {dot_program, "-Tsvg", "-o", out, in};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawnp(&pid, dot_program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    error = "cannot run " + dot_program + ": " + std::strerror(spawned);
+    return "";
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    error = dot_program + " failed on the graph";
+    return "";
+  }
+  const auto svg = engram_model::read_bytes(out);
+  const std::string inlined = svg ? inline_svg(*svg) : "";
+  if (inlined.empty()) error = dot_program + " wrote no picture";
+  return inlined;
+}
+
+}  // namespace run_report

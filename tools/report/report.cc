@@ -1,0 +1,88 @@
+#include "tools/report/report.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "tools/graph/graph.h"
+#include "tools/report/graph_svg.h"
+#include "tools/report/page.h"
+
+namespace run_report {
+
+namespace {
+
+// Graphs with more lines than this are not laid out: dot would take minutes, and the
+// picture could not be read anyway.
+constexpr size_t kMaxGraphLines = 1500;
+
+const char kGraphHelp[] =
+    " To see it, install Graphviz (Debian: apt-get install graphviz) and make the report "
+    "again, or draw it alone: tarnix-graph DIR | dot -Tsvg > graph.svg";
+
+void add_graph(ReportInput& in, const ReportOptions& options) {
+  engram_model::GraphOptions g;
+  const size_t lines = engram_model::graph_line_count(in.folder, g);
+  if (lines > kMaxGraphLines) {
+    g.programs = true;
+    if (engram_model::graph_line_count(in.folder, g) > kMaxGraphLines) {
+      in.graph_note = "The engram has " + std::to_string(lines) +
+                      " lines, too many to lay out here. Draw its programs alone with: "
+                      "tarnix-graph DIR --programs | dot -Tsvg > graph.svg";
+      return;
+    }
+  }
+  std::string dot, error;
+  if (!engram_model::program_graph(in.folder, g, dot, error)) {
+    in.graph_note = "No program graph: " + error + ".";
+    return;
+  }
+  in.graph_svg = layout_svg(dot, options.dot_program, error);
+  if (in.graph_svg.empty()) in.graph_note = "No program graph: " + error + "." + kGraphHelp;
+}
+
+}  // namespace
+
+bool make_report(const ReportOptions& options, std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path dir = options.dir.empty() ? fs::path(".") : fs::path(options.dir);
+  ReportInput in;
+  if (!engram_model::load_run_folder(dir, in.folder, error)) return false;
+  std::error_code ec;
+  const fs::path shown = fs::absolute(dir, ec).lexically_normal();
+  if (!ec) in.folder.dir = shown;
+
+  RunRecord record;
+  fs::path record_path = options.record;
+  if (record_path.empty() && fs::exists(dir / "RECORD.jsonl")) record_path = dir / "RECORD.jsonl";
+  if (!record_path.empty()) {
+    if (!read_record(record_path, record, error)) return false;
+    in.record = &record;
+    in.record_name = record_path.string();
+    // The engine's own learned range, when the record ends with it.
+    if (record.totals.is_object()) {
+      if (record.totals["memlrn"].is_number_integer())
+        in.folder.memlrn = record.totals["memlrn"].get<int32_t>();
+      if (record.totals["nodelimit"].is_number_integer())
+        in.folder.nodelimit = record.totals["nodelimit"].get<int32_t>();
+    }
+  }
+
+  const auto regression = engram_model::read_bytes(dir / "REGRESSION.TXT");
+  const auto visout = engram_model::read_bytes(dir / "VISOUT.TXT");
+  in.field_rows = final_field(regression.value_or(""), visout.value_or(""), in.field_source);
+  if (const auto page = engram_model::read_bytes(dir / "VIS1.TXT"))
+    in.page_rows = text_rows(*page, 20);
+  add_graph(in, options);
+
+  const std::string html = render_page(in);
+  std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
+  out << html;
+  out.close();
+  if (!out) {
+    error = "cannot write " + options.output;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace run_report

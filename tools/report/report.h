@@ -1,0 +1,20 @@
+// Everything tarnix-report does between its command line and the page on disk.
+#pragma once
+
+#include <string>
+
+namespace run_report {
+
+struct ReportOptions {
+  std::string dir = ".";
+  std::string record;                  // "": DIR/RECORD.jsonl when it exists
+  std::string output = "REPORT.html";  // relative to the current directory
+  std::string dot_program = "dot";     // Graphviz's layout program
+};
+
+// Reads the run folder and the record, lays out the graph, writes the page. False (with
+// `error`) when the folder or a record named on the command line cannot be read, or the page
+// cannot be written.
+bool make_report(const ReportOptions& options, std::string& error);
+
+}  // namespace run_report

@@ -1,0 +1,31 @@
+// The steps of tarnix-run: the tools that prepare an engram folder, then the engine.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace run {
+
+struct Plan {
+  std::filesystem::path bin;  // the folder of the programs
+  std::filesystem::path dir;  // the engram folder, where every step runs
+  std::string script;         // the script for a scripted run, absolute; empty: terminal
+  std::vector<std::string> engine_options;  // given to the engine as they are
+};
+
+// The preparation steps: fennick, tarnix-lint and lorvex, or none when the folder has no
+// ENGRAM.TXT. Each is a program name and its arguments.
+std::vector<std::vector<std::string>> compile_steps(const Plan& plan);
+
+// The engine step: tarnix, or tarnix-replay SCRIPT, and the engine options.
+std::vector<std::string> engine_step(const Plan& plan);
+
+// Runs the plan in its folder, saying each step on `out`. The preparation steps run as child
+// programs; the first that fails ends the run with its status. The engine then replaces this
+// process, so signals reach it directly; the function returns only when that fails (127) or
+// a step failed.
+int run_plan(const Plan& plan, std::ostream& out);
+
+}  // namespace run
