@@ -60,6 +60,14 @@ const Command CommandTable::kAll[] = {
      &Debugger::cmd_chain},
     {"type", "t", "type TEXT", "a typed line for the engine, read at the next key test",
      "It goes before the script's unread lines.", &Debugger::cmd_type},
+    {"save", "", "save FILE", "save the run's whole state to FILE",
+     "Inside a cycle it first runs to the cycle's end. tarnix and tarnix-replay continue such a "
+     "file with --resume.",
+     &Debugger::cmd_save},
+    {"load", "", "load FILE", "go back (or on) to the run saved in FILE",
+     "TRACE.TXT is cut to what it held then, and the script goes on after the lines used then; "
+     "the breaks stay. Inside a cycle it first runs to the cycle's end.",
+     &Debugger::cmd_load},
     {"quit", "q", "quit", "end the run as a typed $ does (the dumps are written)",
      "Ctrl-D at the prompt does the same.", &Debugger::cmd_quit},
     {"help", "h", "help [COMMAND]", "list the commands, or tell more of one", "",

@@ -26,6 +26,12 @@ class DebugConsole : public Console {
   bool cursor_home() override { return true; }
   void flush() override { out_.flush(); }
   bool paced() const override { return false; }
+  // A saved run records the console text written and the script lines given (typed lines
+  // are not counted: a loaded run goes on after the script lines it had used).
+  uint64_t written() const override { return out_.written(); }
+  uint64_t lines_given() const override { return next_; }
+  uint32_t lines_checksum() const override { return checksum_of(next_); }
+  bool continue_after(uint64_t count, uint32_t crc, std::string& error) override;
 
   // A line that waits for the next key test, before the unread script lines.
   void type(const std::string& text) { typed_.push_back(text); }
@@ -36,6 +42,9 @@ class DebugConsole : public Console {
   int32_t last_cycle() const { return last_cycle_; }
 
  private:
+  // CRC-32 of the first `count` script lines, as tarnix-replay counts them.
+  uint32_t checksum_of(uint64_t count) const;
+
   std::vector<ScriptLine> script_;
   size_t next_ = 0;
   std::deque<std::string> typed_;

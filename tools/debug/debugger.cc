@@ -33,7 +33,7 @@ void Debugger::before_idea(State& s) {
   s_ = &s;
   place_ = Place::kIdea;
   in_ideas_ = true;
-  if (mode_ == Mode::kFinish) return;
+  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
   const Break* when = hit_when();  // every condition is tested, so each sees every idea
   if (check_interrupt()) return stop("interrupted at ");
   if (const Break* b = hit(BreakKind::kIdea)) return stop(describe(*b) + " at ");
@@ -46,13 +46,22 @@ void Debugger::after_cycle(State& s) {
   place_ = Place::kCycleEnd;
   in_ideas_ = false;
   if (mode_ == Mode::kFinish) return;
+  if (mode_ == Mode::kSaveThen) {
+    mode_ = Mode::kStep;
+    if (pending_load_) {
+      load_now(pending_file_);
+    } else {
+      save_now(pending_file_);
+    }
+    return stop("");
+  }
   if (check_interrupt()) return stop("interrupted at ");
   if (const Break* b = hit(BreakKind::kCycle)) return stop(describe(*b) + " at ");
   if (mode_ == Mode::kStep || (mode_ == Mode::kToCycle && s.cyccnt >= target_)) stop("");
 }
 
 void Debugger::on_learn(State& s, int32_t line) {
-  if (mode_ == Mode::kFinish) return;
+  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
   if (const Break* b = hit(BreakKind::kLearn)) {
     s_ = &s;
     event_ = "learned " + line_text(line);
@@ -61,7 +70,7 @@ void Debugger::on_learn(State& s, int32_t line) {
 }
 
 void Debugger::on_forget(State& s, int32_t node) {
-  if (mode_ == Mode::kFinish) return;
+  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
   if (const Break* b = hit(BreakKind::kForget)) {
     s_ = &s;
     event_ = "forgot node " + node_label(s, node);
@@ -71,7 +80,7 @@ void Debugger::on_forget(State& s, int32_t node) {
 
 void Debugger::on_input(State& s, const char* text, int length) {
   s_ = &s;
-  if (mode_ == Mode::kFinish) return;
+  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
   if (const Break* b = hit(BreakKind::kInput)) {
     event_ = "read \"" + std::string(text, static_cast<size_t>(length < 0 ? 0 : length)) + "\"";
     stop_at_event(Place::kInput, describe(*b) + " at ");
@@ -122,7 +131,8 @@ void Debugger::stop(const std::string& why) {
 }
 
 int32_t Debugger::cycles_done() const {
-  return place_ == Place::kStart || place_ == Place::kCycleEnd ? s_->cyccnt : s_->cyccnt - 1;
+  const bool between = place_ == Place::kStart || place_ == Place::kCycleEnd;
+  return between && !s_->at_key_test ? s_->cyccnt : s_->cyccnt - 1;
 }
 
 std::string Debugger::location() const {
@@ -133,7 +143,8 @@ std::string Debugger::location() const {
     case Place::kStart:
       return "before cycle 1";
     case Place::kCycleEnd:
-      return "end of " + cycle;
+      // A loaded run may stand at a key test, the top of its cycle already run.
+      return s.at_key_test ? "the key test of " + cycle : "end of " + cycle;
     case Place::kIdea:
       return cycle + idea + ": " + node_label(s, s.acn);
     case Place::kInput:

@@ -44,10 +44,11 @@ class Debugger : public Hooks {
   enum class Place { kStart, kIdea, kCycleEnd, kLearn, kForget, kInput };
   // How the run goes on after a command.
   enum class Mode {
-    kStep,     // to the next idea or cycle end
-    kToCycle,  // to the end of cycle target_
-    kFree,     // until a break or the end
-    kFinish,   // quit: no more stops
+    kStep,      // to the next idea or cycle end
+    kToCycle,   // to the end of cycle target_
+    kFree,      // until a break or the end
+    kSaveThen,  // to the end of this cycle, then save (or load) and stop
+    kFinish,    // quit: no more stops
   };
   enum class BreakKind { kIdea, kCycle, kLearn, kForget, kInput, kWhen };
   enum class Op { kEq, kNe, kLt, kLe, kGt, kGe };
@@ -93,6 +94,11 @@ class Debugger : public Hooks {
   bool cmd_page(const std::vector<std::string>& a);
   bool cmd_chain(const std::vector<std::string>& a);
   bool cmd_type(const std::vector<std::string>& a);
+  bool cmd_save(const std::vector<std::string>& a);
+  bool cmd_load(const std::vector<std::string>& a);
+  // Between cycles: saves to, or loads from, `file`; says what happened.
+  void save_now(const std::string& file);
+  void load_now(const std::string& file);
   bool cmd_quit(const std::vector<std::string>& a);
   bool cmd_help(const std::vector<std::string>& a);
 
@@ -115,8 +121,10 @@ class Debugger : public Hooks {
   int32_t target_ = 0;
   std::vector<Break> breaks_;
   int next_break_ = 1;
-  std::string last_line_;  // an empty command line repeats a step or next
-  std::string raw_line_;   // the command line as typed, for `type`
+  std::string last_line_;     // an empty command line repeats a step or next
+  std::string pending_file_;  // the save or load waiting for the end of the cycle
+  bool pending_load_ = false;
+  std::string raw_line_;  // the command line as typed, for `type`
 };
 
 }  // namespace tarnix

@@ -1,6 +1,7 @@
 // Whole sessions of tarnix-debug. Each folder of sessions/ holds the commands, the expected
 // transcript, the script of typed lines (if any) and the equivalent replay script: the typed
-// lines at the cycles the session had them read, and "$" at the cycle of its quit. The
+// lines at the cycles the session had them read, and "$" at the cycle of its quit (after a
+// load, the cycles as the loaded run went on). The
 // engine's outputs under the debugger must be those of tarnix-replay on that script. The
 // golden runs and our own case folders are run under a busy session too (breaks of every
 // kind, steps, prints) and must still write exactly their recorded outputs.
@@ -101,8 +102,11 @@ TEST_P(DebugSession, TranscriptAndOutputsAsReplayed) {
   demo_inputs(replay);
   replay.write("SCRIPT", read_file(dir / "replay"));
   ASSERT_EQ(run_program(REPLAY_EXE, {"SCRIPT"}, replay.path(), replay.path() / "console"), 0);
-  expect_same_outputs(work.path(), replay.path(), work.path() / "CONSOLE.TXT",
-                      replay.path() / "console");
+  // A session that loads a saved state keeps the console text it wrote before the load.
+  const bool console_goes_on = fs::exists(dir / "console-goes-on");
+  expect_same_outputs(work.path(), replay.path(),
+                      work.path() / (console_goes_on ? "TRACE.TXT" : "CONSOLE.TXT"),
+                      replay.path() / (console_goes_on ? "TRACE.TXT" : "console"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DebugSession,
