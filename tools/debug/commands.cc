@@ -277,7 +277,9 @@ bool Debugger::cmd_quit(const Args& a) {
   if (!a.empty()) return fail("usage: quit");
   console_.quit();
   mode_ = Mode::kFinish;
-  say("quit: the run ends at the key test of cycle " + std::to_string(add32(s_->cyccnt, 1)));
+  say(ending_
+          ? std::string("quit: the run ends at this key test")
+          : "quit: the run ends at the key test of cycle " + std::to_string(add32(s_->cyccnt, 1)));
   return true;
 }
 

@@ -83,7 +83,9 @@ void Debugger::on_input(State& s, const char* text, int length) {
   if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
   if (const Break* b = hit(BreakKind::kInput)) {
     event_ = "read \"" + std::string(text, static_cast<size_t>(length < 0 ? 0 : length)) + "\"";
+    ending_ = length > 0 && text[0] == '$';
     stop_at_event(Place::kInput, describe(*b) + " at ");
+    ending_ = false;
   }
 }
 

@@ -117,6 +117,7 @@ class Debugger : public Hooks {
   Place place_ = Place::kStart;
   bool in_ideas_ = false;  // between the first idea of a cycle and its end
   std::string event_;      // what the stopping learn, forget or input call saw
+  bool ending_ = false;    // stopped at the key test of a '$': the run ends there
   Mode mode_ = Mode::kStep;
   int32_t target_ = 0;
   std::vector<Break> breaks_;

@@ -138,4 +138,16 @@ TEST(Stops, TheEndOfTheCommandsQuitsAndTheNextKeyTestReadsDollar) {
   EXPECT_EQ(t.said(), "before cycle 1\nquit: the run ends at the key test of cycle 1\n");
 }
 
+TEST(Stops, QuitAtTheKeyTestOfADollarSaysTheRunEndsThere) {
+  Session t("break input\nrun\nquit\n");
+  t.d().on_start(t.s());
+  t.s().cyccnt = 7;
+  t.d().on_input(t.s(), "$", 1);
+  EXPECT_EQ(t.said(),
+            "before cycle 1\n"
+            "break 1 (input)\n"
+            "break 1 (input) at cycle 7, key test: read \"$\"\n"
+            "quit: the run ends at this key test\n");
+}
+
 }  // namespace
