@@ -1,5 +1,6 @@
 // save and load: the run's whole state in the saved-state format that `--checkpoint` writes
 // and `--resume` reads. Both work between cycles; asked inside one, they first run to its end.
+#include <filesystem>
 #include <fstream>
 
 #include "engine/store/snapshot.h"
@@ -11,6 +12,11 @@ using Args = std::vector<std::string>;
 
 bool Debugger::cmd_save(const Args& a) {
   if (a.size() != 1) return fail("usage: save FILE");
+  const std::filesystem::path folder = std::filesystem::path(a[0]).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    return fail("save: no folder " + folder.string());
+  }
   if (place_ == Place::kStart || place_ == Place::kCycleEnd) {
     save_now(a[0]);
     return false;
