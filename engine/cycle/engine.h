@@ -5,6 +5,7 @@
 
 #include "engine/cycle/run_options.h"
 #include "engine/store/console.h"
+#include "engine/store/hooks.h"
 
 namespace tarnix {
 
@@ -13,6 +14,8 @@ namespace tarnix {
 // when start-up ended the run (a missing or refused input file), when an output file could
 // not be written (the console names it), when the console text could not be written
 // (standard error says so) or when a saved state was refused.
-int run_engine(const std::string& dir, Console& console, const RunOptions& options = {});
+// `hooks`, when given, watches the run from the end of start-up on (the debugger).
+int run_engine(const std::string& dir, Console& console, const RunOptions& options = {},
+               Hooks* hooks = nullptr);
 
 }  // namespace tarnix

@@ -238,7 +238,7 @@ int resume_run(State& s, const std::string& dir, const RunOptions& options) {
 
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console, const RunOptions& options) {
+int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
@@ -260,6 +260,8 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
   const bool started = start(s, dir);
   if (started) {
     record = start_record(s, options.record);
+    if (hooks) s.hooks = hooks;  // one observer: a debugger takes the record's place
+    if (s.hooks) s.hooks->on_start(s);
     saved = run_saved_cycles(s, options);
   }
   write_dumps(s);

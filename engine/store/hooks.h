@@ -11,6 +11,8 @@ struct State;
 class Hooks {
  public:
   virtual ~Hooks() = default;
+  // Once, when start-up is done and the first cycle is about to begin.
+  virtual void on_start(State&) {}
   // Before the idea in acn (entry acnnum of the current list) runs through the chain.
   virtual void before_idea(State&) {}
   // After the end of a cycle: the next list is current, hold has moved, interrupts are taken.

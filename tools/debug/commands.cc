@@ -1,0 +1,317 @@
+// The command table, the running and break commands, typing, quitting and help.
+#include <algorithm>
+#include <sstream>
+
+#include "engine/store/registers.h"
+#include "tools/debug/debugger.h"
+#include "tools/debug/node_names.h"
+
+namespace tarnix {
+
+using Args = std::vector<std::string>;
+
+struct Command {
+  const char* name;
+  const char* alias;  // the short form, or ""
+  const char* usage;
+  const char* summary;
+  const char* more;  // further lines of `help COMMAND`, or ""
+  bool (Debugger::*run)(const Args&);
+};
+
+struct CommandTable {
+  static const Command kAll[];
+  static const Command* find(const std::string& word);
+};
+
+const Command CommandTable::kAll[] = {
+    {"run", "r", "run [N]", "run N cycles, or on until a break or the end of the run",
+     "Ctrl-C stops a run at the next idea; the run goes on from there with the next command.",
+     &Debugger::cmd_run},
+    {"next", "n", "next", "run to the end of this cycle (between cycles: one whole cycle)",
+     "An empty command line repeats a step or next.", &Debugger::cmd_next},
+    {"step", "s", "step", "run one idea through the chain; stop before the next idea",
+     "The last idea of a cycle stops at the cycle's end.", &Debugger::cmd_step},
+    {"until", "u", "until CYCLE", "run on until cycle CYCLE is about to begin", "",
+     &Debugger::cmd_until},
+    {"break", "b", "break idea NODE | cycle N | learn | forget | input | when REG OP VALUE",
+     "stop at an idea, a cycle, a learned line, a forgotten node, a typed line or a condition",
+     "idea NODE stops before an idea of NODE runs; cycle N before cycle N begins; learn when a "
+     "line is learned; forget when a node is forgotten; input when a typed line is read; when "
+     "REG OP VALUE when the condition turns from false to true (tested before each idea). OP "
+     "is one of == != < <= > >=, VALUE a number or a node.",
+     &Debugger::cmd_break},
+    {"breaks", "", "breaks", "list the breaks with their numbers", "", &Debugger::cmd_breaks},
+    {"delete", "d", "delete N", "remove break N", "", &Debugger::cmd_delete},
+    {"print", "p", "print [REG...]", "show registers by name (all of them without a name)",
+     "Registers that hold a node show its name beside the number.", &Debugger::cmd_print},
+    {"node", "", "node NODE", "a node's name, usecnt, lastuse, rcllev and the lines from and to it",
+     "", &Debugger::cmd_node},
+    {"lines", "l", "lines N [COUNT]",
+     "COUNT lines of the line table from line N (10 without COUNT)", "", &Debugger::cmd_lines},
+    {"ideas", "i", "ideas", "the current and the next idea list", "", &Debugger::cmd_ideas},
+    {"stack", "", "stack", "the program stack", "", &Debugger::cmd_stack},
+    {"attrs", "a", "attrs", "the attribute, temporary and current attribute lists", "",
+     &Debugger::cmd_attrs},
+    {"field", "f", "field", "the visual field as text", "", &Debugger::cmd_field},
+    {"page", "", "page", "the reading page as text", "", &Debugger::cmd_page},
+    {"chain", "c", "chain NODE", "the chain steps an idea of NODE runs, with what each does",
+     "Steps for every idea are listed too; the order is the order they run in.",
+     &Debugger::cmd_chain},
+    {"type", "t", "type TEXT", "a typed line for the engine, read at the next key test",
+     "It goes before the script's unread lines.", &Debugger::cmd_type},
+    {"save", "", "save FILE", "save the run's whole state to FILE",
+     "Inside a cycle it first runs to the cycle's end. tarnix and tarnix-replay continue such a "
+     "file with --resume.",
+     &Debugger::cmd_save},
+    {"load", "", "load FILE", "go back (or on) to the run saved in FILE",
+     "TRACE.TXT is cut to what it held then, and the script goes on after the lines used then; "
+     "the breaks stay. Inside a cycle it first runs to the cycle's end.",
+     &Debugger::cmd_load},
+    {"quit", "q", "quit", "end the run as a typed $ does (the dumps are written)",
+     "Ctrl-D at the prompt does the same.", &Debugger::cmd_quit},
+    {"help", "h", "help [COMMAND]", "list the commands, or tell more of one", "",
+     &Debugger::cmd_help},
+};
+
+// An exact name, a short form, or an unambiguous beginning of a name.
+const Command* CommandTable::find(const std::string& word) {
+  const Command* prefix = nullptr;
+  int prefixes = 0;
+  for (const Command& c : kAll) {
+    if (word == c.name || word == c.alias) return &c;
+    if (std::string(c.name).compare(0, word.size(), word) == 0) {
+      prefix = &c;
+      ++prefixes;
+    }
+  }
+  return prefixes == 1 ? prefix : nullptr;
+}
+
+namespace {
+
+Args split(const std::string& line) {
+  Args words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+}  // namespace
+
+bool Debugger::execute(const std::string& line) {
+  Args words = split(line);
+  if (words.empty()) return false;
+  const Command* c = CommandTable::find(words[0]);
+  if (c == nullptr) return fail("unknown command \"" + words[0] + "\" (help lists the commands)");
+  raw_line_ = line;
+  words.erase(words.begin());
+  const bool goes_on = (this->*(c->run))(words);
+  const std::string name = c->name;
+  last_line_ = (name == "step" || name == "next") ? line : "";
+  return goes_on;
+}
+
+// ---- Running -----------------------------------------------------------------------------
+
+bool Debugger::cmd_run(const Args& a) {
+  if (a.size() > 1) return fail("usage: run [N]");
+  if (a.empty()) {
+    mode_ = Mode::kFree;
+    return true;
+  }
+  int32_t n = 0;
+  if (!parse_int(a[0], n) || n < 1) return fail("run: N must be a number of cycles from 1 on");
+  mode_ = Mode::kToCycle;
+  target_ = add32(cycles_done(), n);
+  return true;
+}
+
+bool Debugger::cmd_next(const Args& a) {
+  if (!a.empty()) return fail("usage: next");
+  mode_ = Mode::kToCycle;
+  target_ = add32(cycles_done(), 1);
+  return true;
+}
+
+bool Debugger::cmd_step(const Args& a) {
+  if (!a.empty()) return fail("usage: step");
+  mode_ = Mode::kStep;
+  return true;
+}
+
+bool Debugger::cmd_until(const Args& a) {
+  int32_t c = 0;
+  if (a.size() != 1 || !parse_int(a[0], c)) return fail("usage: until CYCLE");
+  const int32_t next = add32(cycles_done(), 1);
+  if (c <= next) return fail("until: give a cycle after " + std::to_string(next));
+  mode_ = Mode::kToCycle;
+  target_ = c - 1;
+  return true;
+}
+
+// ---- Breaks ------------------------------------------------------------------------------
+
+const char* Debugger::op_text(Op op) {
+  switch (op) {
+    case Op::kEq:
+      return "==";
+    case Op::kNe:
+      return "!=";
+    case Op::kLt:
+      return "<";
+    case Op::kLe:
+      return "<=";
+    case Op::kGt:
+      return ">";
+    case Op::kGe:
+      return ">=";
+  }
+  return "?";
+}
+
+namespace {
+
+// "pl > 12", "pl>12" and "pl >12" alike: the register, the operator, the value.
+bool split_condition(const std::string& text, std::string& reg, std::string& op,
+                     std::string& value) {
+  const size_t at = text.find_first_of("=!<>");
+  if (at == std::string::npos) return false;
+  size_t end = at;
+  while (end < text.size() && std::string("=!<>").find(text[end]) != std::string::npos) ++end;
+  auto trim = [](std::string t) {
+    const size_t b = t.find_first_not_of(' ');
+    const size_t e = t.find_last_not_of(' ');
+    return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+  };
+  reg = trim(text.substr(0, at));
+  op = text.substr(at, end - at);
+  value = trim(text.substr(end));
+  return !reg.empty() && !value.empty() && reg.find(' ') == std::string::npos &&
+         value.find(' ') == std::string::npos;
+}
+
+}  // namespace
+
+bool Debugger::cmd_break(const Args& a) {
+  static const char kUsage[] =
+      "usage: break idea NODE | cycle N | learn | forget | input | when REG OP VALUE";
+  if (a.empty()) return fail(kUsage);
+  Break b;
+  b.id = next_break_;
+  const std::string& kind = a[0];
+  if (kind == "idea") {
+    if (a.size() != 2) return fail("usage: break idea NODE");
+    b.kind = BreakKind::kIdea;
+    if (!node_arg(a[1], b.node)) return false;
+  } else if (kind == "cycle") {
+    if (a.size() != 2 || !parse_int(a[1], b.cycle) || b.cycle < 1) {
+      return fail("usage: break cycle N (N from 1 on)");
+    }
+    b.kind = BreakKind::kCycle;
+  } else if (kind == "learn" || kind == "forget" || kind == "input") {
+    if (a.size() != 1) return fail("usage: break " + kind);
+    b.kind = kind == "learn" ? BreakKind::kLearn
+                             : (kind == "forget" ? BreakKind::kForget : BreakKind::kInput);
+  } else if (kind == "when") {
+    std::string text, reg, op, value;
+    for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
+    if (!split_condition(text, reg, op, value)) return fail("usage: break when REG OP VALUE");
+    const Register* r = find_register(reg);
+    if (r == nullptr) return fail("no register \"" + reg + "\"");
+    static const std::pair<const char*, Op> kOps[] = {
+        {"==", Op::kEq}, {"=", Op::kEq}, {"!=", Op::kNe}, {"<", Op::kLt},
+        {"<=", Op::kLe}, {">", Op::kGt}, {">=", Op::kGe}};
+    const auto* o = std::find_if(std::begin(kOps), std::end(kOps),
+                                 [&op](const auto& k) { return op == k.first; });
+    if (o == std::end(kOps)) return fail("no operator \"" + op + "\" (== != < <= > >=)");
+    b.kind = BreakKind::kWhen;
+    b.reg = r->field;
+    b.reg_name = r->name;
+    b.op = o->second;
+    if (!node_arg(value, b.value)) return false;
+    b.held = holds(b);
+  } else {
+    return fail(kUsage);
+  }
+  ++next_break_;
+  breaks_.push_back(b);
+  say(describe(b) + (b.held ? ": holds now, stops when it next turns true" : ""));
+  return false;
+}
+
+bool Debugger::cmd_breaks(const Args& a) {
+  if (!a.empty()) return fail("usage: breaks");
+  if (breaks_.empty()) say("no breaks");
+  for (const Break& b : breaks_) say(describe(b));
+  return false;
+}
+
+bool Debugger::cmd_delete(const Args& a) {
+  int32_t id = 0;
+  if (a.size() != 1 || !parse_int(a[0], id)) return fail("usage: delete N");
+  const auto it =
+      std::find_if(breaks_.begin(), breaks_.end(), [id](const Break& b) { return b.id == id; });
+  if (it == breaks_.end()) return fail("no break " + a[0]);
+  say("deleted " + describe(*it));
+  breaks_.erase(it);
+  return false;
+}
+
+// ---- Acting ------------------------------------------------------------------------------
+
+bool Debugger::cmd_type(const Args&) {
+  // The text is the rest of the line as typed, blanks included, after one blank.
+  size_t at = raw_line_.find_first_not_of(" \t");
+  at = raw_line_.find_first_of(" \t", at);
+  std::string text = at == std::string::npos ? "" : raw_line_.substr(at + 1);
+  if (text.size() > static_cast<size_t>(kKeyLineMax)) {
+    return fail("type: at most " + std::to_string(kKeyLineMax) + " characters");
+  }
+  console_.type(text);
+  say("typed \"" + text + "\": read at the next key test");
+  return false;
+}
+
+bool Debugger::cmd_quit(const Args& a) {
+  if (!a.empty()) return fail("usage: quit");
+  console_.quit();
+  mode_ = Mode::kFinish;
+  say(ending_
+          ? std::string("quit: the run ends at this key test")
+          : "quit: the run ends at the key test of cycle " + std::to_string(add32(s_->cyccnt, 1)));
+  return true;
+}
+
+bool Debugger::cmd_help(const Args& a) {
+  if (a.size() > 1) return fail("usage: help [COMMAND]");
+  if (a.empty()) {
+    for (const Command& c : CommandTable::kAll) {
+      std::string usage = c.usage;
+      if (usage.size() > 16) usage = std::string(c.name) + " ...";
+      usage.resize(18, ' ');
+      say("  " + usage + c.summary);
+    }
+    say("NODE: a number, a name from LOG.TXT, a built-in name or a (word). "
+        "Short forms: a command's first letters.");
+    return false;
+  }
+  const Command* c = CommandTable::find(a[0]);
+  if (c == nullptr) return fail("no command \"" + a[0] + "\"");
+  say(std::string(c->usage) + (*c->alias ? "   (short: " + std::string(c->alias) + ")" : ""));
+  say("  " + std::string(c->summary));
+  // The further text, wrapped at 90 columns.
+  std::string line = " ";
+  std::istringstream words(c->more);
+  for (std::string w; words >> w;) {
+    if (line.size() + 1 + w.size() > 90) {
+      say(line);
+      line = " ";
+    }
+    line += " " + w;
+  }
+  if (line.size() > 1) say(line);
+  return false;
+}
+
+}  // namespace tarnix

@@ -1,0 +1,261 @@
+#include "tools/debug/debugger.h"
+
+#include <signal.h>
+
+#include "tools/debug/node_names.h"
+
+namespace tarnix {
+
+namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+
+}  // namespace
+
+void Debugger::interrupt() { g_interrupted = 1; }
+
+bool Debugger::check_interrupt() {
+  if (!g_interrupted) return false;
+  g_interrupted = 0;
+  return true;
+}
+
+// ---- The observer calls ------------------------------------------------------------------
+
+void Debugger::on_start(State& s) {
+  s_ = &s;
+  place_ = Place::kStart;
+  in_ideas_ = false;
+  stop("");
+}
+
+void Debugger::before_idea(State& s) {
+  s_ = &s;
+  place_ = Place::kIdea;
+  in_ideas_ = true;
+  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
+  const Break* when = hit_when();  // every condition is tested, so each sees every idea
+  if (check_interrupt()) return stop("interrupted at ");
+  if (const Break* b = hit(BreakKind::kIdea)) return stop(describe(*b) + " at ");
+  if (when) return stop(describe(*when) + " at ");
+  if (mode_ == Mode::kStep) stop("");
+}
+
+void Debugger::after_cycle(State& s) {
+  s_ = &s;
+  place_ = Place::kCycleEnd;
+  in_ideas_ = false;
+  if (mode_ == Mode::kFinish) return;
+  if (mode_ == Mode::kSaveThen) {
+    mode_ = Mode::kStep;
+    if (pending_load_) {
+      load_now(pending_file_);
+    } else {
+      save_now(pending_file_);
+    }
+    return stop("");
+  }
+  if (check_interrupt()) return stop("interrupted at ");
+  if (const Break* b = hit(BreakKind::kCycle)) return stop(describe(*b) + " at ");
+  if (mode_ == Mode::kStep || (mode_ == Mode::kToCycle && s.cyccnt >= target_)) stop("");
+}
+
+void Debugger::on_learn(State& s, int32_t line) {
+  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
+  if (const Break* b = hit(BreakKind::kLearn)) {
+    s_ = &s;
+    event_ = "learned " + line_text(line);
+    stop_at_event(Place::kLearn, describe(*b) + " at ");
+  }
+}
+
+void Debugger::on_forget(State& s, int32_t node) {
+  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
+  if (const Break* b = hit(BreakKind::kForget)) {
+    s_ = &s;
+    event_ = "forgot node " + node_label(s, node);
+    stop_at_event(Place::kForget, describe(*b) + " at ");
+  }
+}
+
+void Debugger::on_input(State& s, const char* text, int length) {
+  s_ = &s;
+  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
+  if (const Break* b = hit(BreakKind::kInput)) {
+    event_ = "read \"" + std::string(text, static_cast<size_t>(length < 0 ? 0 : length)) + "\"";
+    ending_ = length > 0 && text[0] == '$';
+    stop_at_event(Place::kInput, describe(*b) + " at ");
+    ending_ = false;
+  }
+}
+
+// A stop inside an action or the key test; afterwards the run stands where it stood.
+void Debugger::stop_at_event(Place place, const std::string& why) {
+  const Place was = place_;
+  place_ = place;
+  stop(why);
+  place_ = was;
+}
+
+void Debugger::finish(int status) {
+  if (s_ == nullptr) {
+    say("the run ended during start-up (see the console text)");
+  } else {
+    say("the run ended at cycle " + std::to_string(console_.last_cycle()) +
+        (status == 0 ? "" : ", with exit status " + std::to_string(status)));
+  }
+  std::fflush(out_);
+}
+
+// ---- Stopping ----------------------------------------------------------------------------
+
+void Debugger::stop(const std::string& why) {
+  mode_ = Mode::kStep;
+  say(why + location());
+  g_interrupted = 0;
+  for (;;) {
+    std::string line;
+    const Prompt::Read r = prompt_.read(line);
+    if (r == Prompt::Read::kInterrupted) continue;
+    if (r == Prompt::Read::kEnd) {
+      cmd_quit({});
+      return;
+    }
+    if (line.find_first_not_of(" \t") == std::string::npos) {
+      if (last_line_.empty()) continue;
+      line = last_line_;
+    }
+    if (execute(line)) {
+      g_interrupted = 0;
+      return;
+    }
+  }
+}
+
+int32_t Debugger::cycles_done() const {
+  const bool between = place_ == Place::kStart || place_ == Place::kCycleEnd;
+  return between && !s_->at_key_test ? s_->cyccnt : s_->cyccnt - 1;
+}
+
+std::string Debugger::location() const {
+  const State& s = *s_;
+  const std::string cycle = "cycle " + std::to_string(s.cyccnt);
+  const std::string idea = ", idea " + std::to_string(s.acnnum) + " of " + std::to_string(s.idnum);
+  switch (place_) {
+    case Place::kStart:
+      return "before cycle 1";
+    case Place::kCycleEnd:
+      // A loaded run may stand at a key test, the top of its cycle already run.
+      return s.at_key_test ? "the key test of " + cycle : "end of " + cycle;
+    case Place::kIdea:
+      return cycle + idea + ": " + node_label(s, s.acn);
+    case Place::kInput:
+      return cycle + ", key test: " + event_;
+    case Place::kLearn:
+    case Place::kForget:
+      if (in_ideas_ && s.acnnum >= 1 && s.acnnum <= s.idnum) {
+        return cycle + idea + " (" + node_label(s, s.acn) + "): " + event_;
+      }
+      return cycle + ": " + event_;
+  }
+  return cycle;
+}
+
+// ---- Breaks ------------------------------------------------------------------------------
+
+const Debugger::Break* Debugger::hit(BreakKind kind) {
+  for (const Break& b : breaks_) {
+    if (b.kind != kind) continue;
+    if (kind == BreakKind::kIdea && b.node != s_->acn) continue;
+    if (kind == BreakKind::kCycle && b.cycle != add32(s_->cyccnt, 1)) continue;
+    return &b;
+  }
+  return nullptr;
+}
+
+bool Debugger::holds(const Break& b) const {
+  const int32_t v = s_->*(b.reg);
+  switch (b.op) {
+    case Op::kEq:
+      return v == b.value;
+    case Op::kNe:
+      return v != b.value;
+    case Op::kLt:
+      return v < b.value;
+    case Op::kLe:
+      return v <= b.value;
+    case Op::kGt:
+      return v > b.value;
+    case Op::kGe:
+      return v >= b.value;
+  }
+  return false;
+}
+
+// A condition stops the run when it turns true, not at every idea while it stays true.
+const Debugger::Break* Debugger::hit_when() {
+  const Break* first = nullptr;
+  for (Break& b : breaks_) {
+    if (b.kind != BreakKind::kWhen) continue;
+    const bool now = holds(b);
+    if (now && !b.held && first == nullptr) first = &b;
+    b.held = now;
+  }
+  return first;
+}
+
+std::string Debugger::describe(const Break& b) const {
+  std::string what;
+  switch (b.kind) {
+    case BreakKind::kIdea:
+      what = "idea " + node_label(*s_, b.node);
+      break;
+    case BreakKind::kCycle:
+      what = "cycle " + std::to_string(b.cycle);
+      break;
+    case BreakKind::kLearn:
+      what = "learn";
+      break;
+    case BreakKind::kForget:
+      what = "forget";
+      break;
+    case BreakKind::kInput:
+      what = "input";
+      break;
+    case BreakKind::kWhen:
+      what = "when " + b.reg_name + " " + op_text(b.op) + " " +
+             (holds_node(b.reg_name.c_str()) ? node_label(*s_, b.value) : std::to_string(b.value));
+      break;
+  }
+  return "break " + std::to_string(b.id) + " (" + what + ")";
+}
+
+// ---- Output ------------------------------------------------------------------------------
+
+void Debugger::say(const std::string& text) {
+  std::fputs(text.c_str(), out_);
+  std::fputc('\n', out_);
+}
+
+bool Debugger::fail(const std::string& text) {
+  say("error: " + text);
+  return false;
+}
+
+bool Debugger::node_arg(const std::string& arg, int32_t& node) {
+  std::string error;
+  if (find_node(*s_, arg, node, error)) return true;
+  fail(error);
+  return false;
+}
+
+std::string Debugger::line_text(int32_t j) const {
+  const State& s = *s_;
+  if (!State::line_valid(j)) return "line " + std::to_string(j);
+  const Line l = s.line(j);
+  return "line " + std::to_string(j) + ": " + std::to_string(l.typea) + "  " +
+         node_label(s, l.src) + " / " + node_label(s, l.rel) + " / " + node_label(s, l.dst) +
+         " / " + node_label(s, l.out);
+}
+
+}  // namespace tarnix

@@ -1,0 +1,87 @@
+// tarnix-debug [SCRIPT] [--console FILE]: the engine on the files of the current folder,
+// run under a command prompt that steps it, stops it at breaks and shows its state.
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/cycle/engine.h"
+#include "tools/cli/command_line.h"
+#include "tools/debug/debug_console.h"
+#include "tools/debug/debugger.h"
+#include "tools/debug/prompt.h"
+
+namespace {
+
+void on_interrupt(int) { tarnix::Debugger::interrupt(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Runs the engine on the engram in the current folder, as tarnix-replay does, under a "
+      "command prompt: step it idea by idea or cycle by cycle, stop it at breaks, look at its "
+      "registers, nodes, lines and lists, type lines for it. It opens stopped before cycle 1. "
+      "The engine's console text goes to a file; standard output holds only the debugger's "
+      "lines. Type `help` at the prompt for the commands.",
+      "tarnix-debug"};
+  app.get_formatter()->column_width(34);
+  tarnix_cli::add_version(app);
+  app.footer(
+      "Reads:  SCRIPT, LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT, VIS1.TXT, PARAM.TXT, and the\n"
+      "        commands from standard input (edited, with a history kept in\n"
+      "        .tarnix-debug-history, when it is a terminal)\n"
+      "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT and the console\n"
+      "        text, as the same run without the debugger writes them\n"
+      "Exit status: that of the run; 2 for a usage error or an unreadable or malformed\n"
+      "script, or a console file that cannot be written.\n"
+      "\n"
+      "Ctrl-C during a run stops it at the next idea; Ctrl-D or `quit` at the prompt ends the\n"
+      "run as a typed $ does.\n");
+  std::string script_path, console_path = "CONSOLE.TXT";
+  app.add_option("SCRIPT", script_path,
+                 "Typed lines, each with its cycle, as for tarnix-replay; an exhausted script "
+                 "leaves no line waiting")
+      ->option_text(" ");
+  app.add_option("--console", console_path,
+                 "Where the engine's console text goes (default CONSOLE.TXT)")
+      ->option_text("FILE");
+  const int parsed = tarnix_cli::parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
+
+  std::vector<tarnix::ScriptLine> lines;
+  if (!script_path.empty()) {
+    std::string error;
+    if (!tarnix::load_script(script_path, lines, error)) {
+      std::fprintf(stderr, "tarnix-debug: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  tarnix::Writer console_text;
+  if (!console_text.open(console_path, console_path)) {
+    std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s\n",
+                 console_path.c_str());
+    return 2;
+  }
+
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a read at the prompt returns at Ctrl-C
+
+  tarnix::DebugConsole console(std::move(lines), console_text);
+  auto prompt = tarnix::make_prompt(stdout, ".tarnix-debug-history");
+  tarnix::Debugger debugger(console, *prompt, stdout);
+  int status = tarnix::run_engine("", console, {}, &debugger);
+  console_text.close();
+  if (console_text.failed()) {
+    std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s\n",
+                 console_path.c_str());
+    status = 1;
+  }
+  debugger.finish(status);
+  return status;
+}

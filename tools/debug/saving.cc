@@ -1,0 +1,69 @@
+// save and load: the run's whole state in the saved-state format that `--checkpoint` writes
+// and `--resume` reads. Both work between cycles; asked inside one, they first run to its end.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/store/snapshot.h"
+#include "tools/debug/debugger.h"
+
+namespace tarnix {
+
+using Args = std::vector<std::string>;
+
+bool Debugger::cmd_save(const Args& a) {
+  if (a.size() != 1) return fail("usage: save FILE");
+  const std::filesystem::path folder = std::filesystem::path(a[0]).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    return fail("save: no folder " + folder.string());
+  }
+  if (place_ == Place::kStart || place_ == Place::kCycleEnd) {
+    save_now(a[0]);
+    return false;
+  }
+  say("save: running to the end of cycle " + std::to_string(s_->cyccnt) + " first");
+  pending_file_ = a[0];
+  pending_load_ = false;
+  mode_ = Mode::kSaveThen;
+  return true;
+}
+
+bool Debugger::cmd_load(const Args& a) {
+  if (a.size() != 1) return fail("usage: load FILE");
+  if (!std::ifstream(a[0], std::ios::binary)) return fail("load: cannot read " + a[0]);
+  if (place_ == Place::kStart || place_ == Place::kCycleEnd) {
+    load_now(a[0]);
+    return false;
+  }
+  say("load: running to the end of cycle " + std::to_string(s_->cyccnt) + " first");
+  pending_file_ = a[0];
+  pending_load_ = true;
+  mode_ = Mode::kSaveThen;
+  return true;
+}
+
+void Debugger::save_now(const std::string& file) {
+  std::string error;
+  if (!save_state(*s_, file, error)) {
+    fail(error);
+    return;
+  }
+  say("saved " + location() + " to " + file);
+}
+
+// The state, TRACE.TXT and the script's place go back to the saved run; the breaks stay, and
+// each condition is taken as it stands there.
+void Debugger::load_now(const std::string& file) {
+  std::string error;
+  if (!restore_state(*s_, file, "", false, error)) {
+    fail(error);
+    return;
+  }
+  place_ = Place::kCycleEnd;
+  for (Break& b : breaks_) {
+    if (b.kind == BreakKind::kWhen) b.held = holds(b);
+  }
+  say("loaded " + file + ": " + location());
+}
+
+}  // namespace tarnix
