@@ -14,7 +14,7 @@ std::string log_name(const State& s, int32_t n) {
   if (n < 0 || n >= kNameCount) return "";
   const char* p = s.names[static_cast<size_t>(n)].data();
   size_t len = 0;
-  while (len < kNameWidth - 1 && p[len] != '\0' && p[len] != '\n' && p[len] != '\r') ++len;
+  while (len < kNameEntryWidth - 1 && p[len] != '\0' && p[len] != '\n' && p[len] != '\r') ++len;
   while (len > 0 && p[len - 1] == ' ') --len;
   return std::string(p, len);
 }
