@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/store/checksum.h"
 #include "engine/cycle/signals.h"
+#include "engine/store/checksum.h"
 
 namespace tarnix {
 
