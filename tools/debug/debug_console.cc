@@ -1,7 +1,5 @@
 #include "tools/debug/debug_console.h"
 
-#include "engine/store/checksum.h"
-
 namespace tarnix {
 
 bool DebugConsole::key_waiting(int32_t cyccnt) {
@@ -26,26 +24,10 @@ int DebugConsole::read_line(char* buf) {
   return static_cast<int>(n);
 }
 
-uint32_t DebugConsole::checksum_of(uint64_t count) const {
-  uint32_t crc = 0;
-  for (uint64_t i = 0; i < count && i < script_.size(); ++i) {
-    const std::string line = std::to_string(script_[i].cycle) + " " + script_[i].text + "\n";
-    crc = crc32_update(crc, line.data(), line.size());
-  }
-  return crc;
-}
+uint32_t DebugConsole::checksum_of(uint64_t count) const { return script_checksum(script_, count); }
 
 bool DebugConsole::continue_after(uint64_t count, uint32_t crc, std::string& error) {
-  if (count > script_.size()) {
-    error = "the saved run used " + std::to_string(count) + " script lines; this script has " +
-            std::to_string(script_.size());
-    return false;
-  }
-  if (checksum_of(count) != crc) {
-    error =
-        "the script's first " + std::to_string(count) + " lines are not those the saved run used";
-    return false;
-  }
+  if (!script_continues(script_, count, crc, error)) return false;
   next_ = static_cast<size_t>(count);
   return true;
 }

@@ -87,26 +87,34 @@ int ScriptConsole::read_line(char* buf) {
   return n;
 }
 
-uint32_t ScriptConsole::checksum_of(uint64_t count) const {
+uint32_t script_checksum(const std::vector<ScriptLine>& lines, uint64_t count) {
   uint32_t crc = 0;
-  for (uint64_t i = 0; i < count && i < lines_.size(); ++i) {
-    const std::string line = std::to_string(lines_[i].cycle) + " " + lines_[i].text + "\n";
+  for (uint64_t i = 0; i < count && i < lines.size(); ++i) {
+    const std::string line = std::to_string(lines[i].cycle) + " " + lines[i].text + "\n";
     crc = crc32_update(crc, line.data(), line.size());
   }
   return crc;
 }
 
-bool ScriptConsole::continue_after(uint64_t count, uint32_t crc, std::string& error) {
-  if (count > lines_.size()) {
+bool script_continues(const std::vector<ScriptLine>& lines, uint64_t count, uint32_t crc,
+                      std::string& error) {
+  if (count > lines.size()) {
     error = "the saved run used " + std::to_string(count) + " script lines; this script has " +
-            std::to_string(lines_.size());
+            std::to_string(lines.size());
     return false;
   }
-  if (checksum_of(count) != crc) {
+  if (script_checksum(lines, count) != crc) {
     error =
         "the script's first " + std::to_string(count) + " lines are not those the saved run used";
     return false;
   }
+  return true;
+}
+
+uint32_t ScriptConsole::checksum_of(uint64_t count) const { return script_checksum(lines_, count); }
+
+bool ScriptConsole::continue_after(uint64_t count, uint32_t crc, std::string& error) {
+  if (!script_continues(lines_, count, crc, error)) return false;
   next_ = static_cast<size_t>(count);
   return true;
 }

@@ -25,6 +25,15 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
 // PATH: REASON" with the system's reason, or "script PATH, line N: ...".
 bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::string& error);
 
+// CRC-32 of the first `count` lines of a script, each as "cycle text\n": what a saved run
+// records of the lines it was given.
+uint32_t script_checksum(const std::vector<ScriptLine>& lines, uint64_t count);
+
+// Whether a resumed run may go on after the first `count` lines of `lines` (the saved run's
+// lines had checksum `crc`); false with the reason when the script is shorter or differs.
+bool script_continues(const std::vector<ScriptLine>& lines, uint64_t count, uint32_t crc,
+                      std::string& error);
+
 // A console that types the script's lines and keeps the engine's console text exactly: in
 // `out` when one is given, else in text() (the tests read it there). The cursor move writes
 // nothing; typed lines are not echoed; no busy-wait.
