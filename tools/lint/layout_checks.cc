@@ -10,9 +10,8 @@ namespace {
 
 constexpr char kFile[] = "ENGRAM.TXT";
 constexpr int kFields = 4;
-// Field 1 starts in column 3 (index 2); the fourth ends in column 58.
+// Field 1 starts in column 3 (index 2).
 constexpr size_t kFirstField = 2;
-constexpr size_t kLineEnd = kFirstField + kFields * lorvex::kNameFieldWidth;
 // The longest word whose ")" still stands inside its field.
 constexpr size_t kLongestWord = lorvex::kNameFieldWidth - 2;
 // Words start at a "(" in columns 2 to 89, as the word-list builder looks for them.
