@@ -2,9 +2,12 @@
 // had, its learned nodes renumbered densely, and learns above them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/store/snapshot.h"
 #include "tests/tools/replay/resume_support.h"
@@ -72,6 +75,86 @@ TEST(Export, FreshRunHoldsWhatTheOldRunLearned) {
   // Unknown words are numbered from the count of read attempts: it is carried too.
   EXPECT_EQ(is->words.words(), was->words.words());
   EXPECT_EQ(is->words.attempts(), was->words.attempts());
+}
+
+// The number LOG.TXT gave the name `name`, or 0.
+int32_t node_named(const tarnix::State& s, const std::string& name) {
+  for (int32_t n = 1; n < tarnix::kNameCount; ++n) {
+    const std::string field(s.name_of(n), name.size() + 1);
+    if (field.compare(0, name.size(), name) == 0 && (field.back() == ' ' || field.back() == '\0')) {
+      return n;
+    }
+  }
+  return 0;
+}
+
+// The lines of `s` whose relation is `rel`.
+std::vector<tarnix::Line> lines_with(const tarnix::State& s, int32_t rel) {
+  std::vector<tarnix::Line> found;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    if (s.rel[j] == rel) found.push_back(s.line(j));
+  }
+  return found;
+}
+
+// The trace's " # learn LINE SOURCE RELATION ..." lines, as their relations.
+std::vector<int32_t> learned_relations(const std::string& trace) {
+  std::vector<int32_t> rels;
+  const std::string mark = " # learn ";
+  for (size_t at = trace.find(mark); at != std::string::npos; at = trace.find(mark, at + 1)) {
+    int line = 0, src = 0, rel = 0;
+    if (std::sscanf(trace.c_str() + at + mark.size(), "%d %d %d", &line, &src, &rel) == 3) {
+      rels.push_back(rel);
+    }
+  }
+  return rels;
+}
+
+// The engram of remember/ asks what the sky owns. Not knowing, it makes a node of its own
+// (crdat), learns that the sky owns it and that its colour is blue. Knowing, it prints the
+// colour. Its second run, on the export of its first, must know without learning again.
+TEST(Export, FactLearnedInOneRunIsKnownInTheNext) {
+  RunDir first(REMEMBER_DIR);
+  ASSERT_EQ(0, first.replay({"--checkpoint", "st", "SCRIPT"}, "console.txt"));
+  const auto was = load(first.path() / "st");
+  const int32_t owns = node_named(*was, "owns"), color = node_named(*was, "color");
+  ASSERT_NE(0, owns);
+  ASSERT_NE(0, color);
+  const auto owned_then = lines_with(*was, owns);
+  ASSERT_EQ(1u, owned_then.size()) << "the first run learned no owner";
+  EXPECT_GE(owned_then[0].dst, was->memlrn) << "the thing owned is not a learned node";
+  EXPECT_EQ(std::string::npos, first.read("console.txt").find("10  blue"))
+      << "the first run printed the colour it was still to learn";
+  const auto first_learned = learned_relations(first.read("TRACE.TXT"));
+  EXPECT_EQ(1, std::count(first_learned.begin(), first_learned.end(), owns));
+  EXPECT_EQ(1, std::count(first_learned.begin(), first_learned.end(), color));
+
+  test_support::TempDir next, out;
+  ASSERT_EQ(0, export_to(first.path() / "st", next.path(), out.path() / "errors"))
+      << out.read("errors");
+  for (const char* f : {"VIS.TXT", "VIS1.TXT", "PARAM.TXT", "SCRIPT"}) next.write(f, first.read(f));
+  ASSERT_EQ(0, test_support::run_program(REPLAY_EXE, {"--checkpoint", "st", "SCRIPT"}, next.path(),
+                                         next.path() / "console.txt"));
+  const auto is = load(next.path() / "st");
+
+  // It found the colour through the carried node and printed it ...
+  EXPECT_NE(std::string::npos, next.read("console.txt").find("10  blue"));
+  // ... made no node for the sky and learned no fact: its one learned line is the start of
+  // its control sequence, which every run writes.
+  const std::string trace = next.read("TRACE.TXT");
+  EXPECT_EQ(std::string::npos, trace.find("crdat"));
+  const auto next_learned = learned_relations(trace);
+  EXPECT_EQ(std::vector<int32_t>{tarnix::node::kCtlStartRel}, next_learned);
+  const auto owned_now = lines_with(*is, owns);
+  ASSERT_EQ(1u, owned_now.size());
+  EXPECT_EQ(owned_then[0].src, owned_now[0].src);
+  const int32_t thing = owned_now[0].dst;
+  EXPECT_LT(thing, is->memlrn) << "the carried node lies in the new run's learned range";
+  EXPECT_EQ(std::string(is->name_of(thing), 1 + std::to_string(thing).size()),
+            "l" + std::to_string(thing));
+  const auto colours = lines_with(*is, color);
+  ASSERT_EQ(1u, colours.size());
+  EXPECT_EQ(thing, colours[0].src);
 }
 
 TEST(Export, RefusesWithoutTouchingAFile) {
