@@ -48,8 +48,9 @@ class Writer {
   void write(const std::string& s) { write(s.data(), s.size()); }
 
   // One formatted line; the text is a literal whose conversions match the arguments.
+  // Inlined so that the format's pieces are constants at the call (see BasicFormat::put).
   template <typename... Args>
-  void f(LineFormat<Args...> fmt, Args... args) {
+  [[gnu::always_inline]] void f(LineFormat<Args...> fmt, Args... args) {
     const int32_t a[sizeof...(Args) + 1] = {static_cast<int32_t>(args)...};
     if (fmt.bound() > kBufSize - len_) drain();
     len_ += fmt.put(buf_ + len_, a);
