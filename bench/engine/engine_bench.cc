@@ -97,19 +97,55 @@ void BM_DatfindLastLine(benchmark::State& state) {
 }
 BENCHMARK(BM_DatfindLastLine)->Unit(benchmark::kMicrosecond);
 
-void BM_CompressFullTable(benchmark::State& state) {
+// Forgetting the learned node 9500, which sits in line 0 (every line moves), in the last line
+// (as learned lines do: only the end of the table moves) or in no line (the memory check
+// forgets one node per idea while the table is full, often one without lines).
+enum Where { kFirstLine, kLastLine, kNoLine };
+
+template <typename Forget>
+void forget_node(benchmark::State& state, Forget forget) {
   NullConsole con;
+  const auto where = static_cast<Where>(state.range(0));
+  auto s = full_state(con);
+  if (where != kNoLine) s->set_line(where == kFirstLine ? 0 : s->lineno, {1, 9500, 500, 600, 0});
+  const auto before = full_state(con);  // the table to put back after each run
+  for (int j = 0; j <= s->lineno; ++j) before->set_line(j, s->line(j));
   for (auto _ : state) {
     state.PauseTiming();
-    auto s = full_state(con);
+    for (auto col : {&State::typea, &State::src, &State::rel, &State::dst, &State::out}) {
+      (*s).*col = (*before).*col;
+    }
+    s->lineno = before->lineno;
     s->inuse.set(9500, 1);
     s->lastuse.set(9500, -5000);
-    s->set_line(0, {1, 9500, 500, 600, 0});
     state.ResumeTiming();
-    compress(*s);
+    forget(*s);
   }
 }
-BENCHMARK(BM_CompressFullTable)->Unit(benchmark::kMicrosecond);
+
+void BM_CompressFullTable(benchmark::State& state) { forget_node(state, compress); }
+BENCHMARK(BM_CompressFullTable)
+    ->Arg(kFirstLine)
+    ->Arg(kLastLine)
+    ->Arg(kNoLine)
+    ->Unit(benchmark::kMicrosecond);
+
+// The closing up of the table as a pass over every line, the way it ran before the node's
+// first line was found column by column (the node was chosen the same way).
+void line_by_line_compress(State& s) {
+  const int32_t gone = 9500;
+  s.inuse.set(gone, 0);
+  int k = -1;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    if (s.src[j] == gone || s.rel[j] == gone || s.dst[j] == gone || s.out[j] == gone) continue;
+    ++k;
+    s.set_line(k, s.line(j));
+  }
+  s.lineno = k;
+}
+
+void BM_CompressLineByLine(benchmark::State& state) { forget_node(state, line_by_line_compress); }
+BENCHMARK(BM_CompressLineByLine)->Arg(kNoLine)->Unit(benchmark::kMicrosecond);
 
 // The fetch of control lines as a pass over every line, the way it ran before the
 // column-first search: the same lines, the same result.
@@ -221,5 +257,7 @@ BENCHMARK(BM_SumPassOneAttribute)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return bench_support::run_with_ratios(
       argc, argv,
-      {{"prelacc line by line / column-first", {"BM_PrelaccLineByLine", "BM_PrelaccFullTable"}}});
+      {{"prelacc line by line / column-first", {"BM_PrelaccLineByLine", "BM_PrelaccFullTable"}},
+       {"compress of a node without lines, line by line / column-first",
+        {"BM_CompressLineByLine/2", "BM_CompressFullTable/2"}}});
 }

@@ -81,14 +81,25 @@ void compress(State& s) {
   int32_t bestuse = sub32(s.cyccnt, 1000);
   if (bestuse < 1) bestuse = 1;
   // A later node replaces the choice only when it is no more used and strictly older.
-  for (int32_t n = s.memlrn; n <= s.nodelimit; ++n) {
-    if (s.vsimpout) {
+  if (s.vsimpout) {
+    for (int32_t n = s.memlrn; n <= s.nodelimit; ++n) {
       s.trace.f(" %d %d %d %d %d\n", n, s.inuse.get(n), s.newnode, s.usecnt.get(n),
                 s.lastuse.get(n));
+      if (s.inuse.get(n) == 1 && s.usecnt.get(n) <= bestcnt && s.lastuse.get(n) < bestuse) {
+        bestcnt = s.usecnt.get(n);
+        bestuse = s.lastuse.get(n);
+        s.newnode = n;
+      }
     }
-    if (s.inuse.get(n) == 1 && s.usecnt.get(n) <= bestcnt && s.lastuse.get(n) < bestuse) {
-      bestcnt = s.usecnt.get(n);
-      bestuse = s.lastuse.get(n);
+  } else {
+    // Without the trace, go from candidate to candidate: the bests change only at one, so
+    // the nodes between are tested in blocks against the same bests. Nodes outside the
+    // table are never in use.
+    const int last = s.nodelimit < kNodeCount - 1 ? s.nodelimit : kNodeCount - 1;
+    for (int n = next_forget_candidate(s, s.memlrn, last, bestcnt, bestuse); n <= last;
+         n = next_forget_candidate(s, n + 1, last, bestcnt, bestuse)) {
+      bestcnt = s.usecnt[n];
+      bestuse = s.lastuse[n];
       s.newnode = n;
     }
   }
@@ -98,8 +109,17 @@ void compress(State& s) {
   s.inuse.set(s.newnode, 0);
   s.trace.f(" strt compress lineno=%d\n", s.lineno);
   const int32_t gone = s.newnode;
-  int k = -1;
-  for (int j = 0; j <= s.last_line(); ++j) {
+  // Lines before the first that mentions the node stay where they are: find it column by
+  // column, then close up from there line by line. A forgotten node often has no lines at all
+  // (the memory check forgets one per idea while the table is full), and learned lines sit
+  // near the end of the table.
+  const int last = s.last_line();
+  int first = last + 1;
+  for (const auto* col : {&s.src, &s.rel, &s.dst, &s.out}) {
+    first = find_in_column(col->data(), 0, first - 1, gone);
+  }
+  int k = first - 1;
+  for (int j = first; j <= last; ++j) {
     if (s.src[j] == gone || s.rel[j] == gone || s.dst[j] == gone || s.out[j] == gone) continue;
     ++k;
     s.set_line(k, s.line(j));

@@ -27,4 +27,23 @@ int find_in_column(const int32_t* col, int from, int last, int32_t v) {
   return last + 1;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+int next_forget_candidate(const State& s, int from, int last, int32_t bestcnt, int32_t bestuse) {
+  auto qualifies = [&](int n) {
+    return (s.inuse[n] == 1) & (s.usecnt[n] <= bestcnt) & (s.lastuse[n] < bestuse);
+  };
+  int n = from < 0 ? 0 : from;
+  for (; n + kBlock - 1 <= last; n += kBlock) {
+    int hit = 0;
+    for (int k = 0; k < kBlock; ++k) hit |= qualifies(n + k);
+    if (hit != 0) break;
+  }
+  for (; n <= last; ++n) {
+    if (qualifies(n)) return n;
+  }
+  return last + 1;
+}
+
 }  // namespace tarnix

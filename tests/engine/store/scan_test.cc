@@ -217,6 +217,37 @@ void ref_fitsrc(State& s) {
   if (s.fitflg == 0) s.nxthold = node::kNoFit;
 }
 
+void ref_compress(State& s) {
+  s.trace.f(" COMPRESS - forget\n");
+  int32_t bestcnt = 1000;
+  int32_t bestuse = tarnix::sub32(s.cyccnt, 1000);
+  if (bestuse < 1) bestuse = 1;
+  for (int32_t n = s.memlrn; n <= s.nodelimit; ++n) {
+    if (s.vsimpout) {
+      s.trace.f(" %d %d %d %d %d\n", n, s.inuse.get(n), s.newnode, s.usecnt.get(n),
+                s.lastuse.get(n));
+    }
+    if (s.inuse.get(n) == 1 && s.usecnt.get(n) <= bestcnt && s.lastuse.get(n) < bestuse) {
+      bestcnt = s.usecnt.get(n);
+      bestuse = s.lastuse.get(n);
+      s.newnode = n;
+    }
+  }
+  s.trace.f(" nn=%d\n", s.newnode);
+  if (s.newnode < s.memlrn || s.newnode > s.nodelimit) return;
+  s.inuse.set(s.newnode, 0);
+  s.trace.f(" strt compress lineno=%d\n", s.lineno);
+  const int32_t gone = s.newnode;
+  int k = -1;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    if (s.src[j] == gone || s.rel[j] == gone || s.dst[j] == gone || s.out[j] == gone) continue;
+    ++k;
+    s.set_line(k, s.line(j));
+  }
+  s.lineno = k;
+  s.trace.f(" new lineno=%d\n", s.lineno);
+}
+
 // ---- Random tables and steps ----------------------------------------------------------
 
 // Few nodes, so that sources repeat and searches meet many lines, the probe node included.
@@ -369,13 +400,20 @@ TEST(ColumnScan, SearchesMatchTheLineByLinePasses) {
             s.set_line(s.lineno, start[static_cast<size_t>(mark) % start.size()]);
           });
           break;
-        default:  // forgetting a node: the table closes up
-          p.both([](State& s) {
-            s.memlrn = 401;
+        default:  // forgetting a node, the oldest of 401..405: the table closes up
+          p.both([seed](State& s) {
+            std::mt19937 r(seed);
+            s.memlrn = 401 + static_cast<int32_t>(r() % 2);
             s.nodelimit = 405;
-            for (int32_t n = 401; n <= 405; ++n) s.inuse.set(n, 1);
-            tarnix::compress(s);
+            s.cyccnt = 5000;
+            s.vsimpout = static_cast<int32_t>(r() % 2);  // the traced choice, or the quick one
+            for (int32_t n = 401; n <= 405; ++n) {
+              s.inuse.set(n, 1);
+              s.lastuse.set(n, static_cast<int32_t>(r() % 5));
+            }
           });
+          tarnix::compress(p.fast.s());
+          ref_compress(p.ref.s());
           break;
       }
       expect_same(p, "table " + std::to_string(table) + " step " + std::to_string(step) +
