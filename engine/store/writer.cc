@@ -64,7 +64,7 @@ void Writer::attach(int fd, const std::string& name) {
   error_ = 0;
 }
 
-void Writer::write(const char* p, size_t n) {
+void Writer::write_long(const char* p, size_t n) {
   while (n > 0) {
     if (len_ == kBufSize) drain();
     size_t take = kBufSize - len_ < n ? kBufSize - len_ : n;

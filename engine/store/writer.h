@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -44,7 +45,12 @@ class Writer {
     if (len_ == kBufSize) drain();
     buf_[len_++] = c;
   }
-  void write(const char* p, size_t n);
+  // Short texts (names, rows) are copied inline: with a known length, a plain copy.
+  void write(const char* p, size_t n) {
+    if (n > kShortText || len_ > kBufSize - kShortText) return write_long(p, n);
+    std::memcpy(buf_ + len_, p, n);
+    len_ += n;
+  }
   void write(const std::string& s) { write(s.data(), s.size()); }
 
   // One formatted line; the text is a literal whose conversions match the arguments.
@@ -71,8 +77,10 @@ class Writer {
 
  private:
   static constexpr size_t kBufSize = 1 << 16;
+  static constexpr size_t kShortText = 256;
   static_assert(kLineTextMax <= kBufSize, "a formatted line fits an empty buffer");
   void drain();
+  void write_long(const char* p, size_t n);
 
   int fd_ = -1;
   bool owns_fd_ = false;
