@@ -1,12 +1,14 @@
 // Start-up on a full table: 27990 link lines and 19000 names. Times each phase (reading the
 // files, parsing the links, the names, the node start values, the whole start-up up to the
 // first cycle) and prints the ratio of the whole start-up to just reading its input files.
+// Then 2500 cycles on that table with every trace window open, against copying their trace.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,7 +33,8 @@ const char* const kFiles[] = {"LRN.TXT", "LOG.TXT", "WORD.TXT", "VIS.TXT", "VIS1
 // Ends the run at the first cycle's key test, as "$" typed at once would.
 class StopConsole : public Console {
  public:
-  bool key_waiting(int32_t) override { return true; }
+  explicit StopConsole(int32_t last_cycle = 1) : last_cycle_(last_cycle) {}
+  bool key_waiting(int32_t cyccnt) override { return cyccnt == 0 || cyccnt >= last_cycle_; }
   int read_line(char* buf) override {
     buf[0] = '$';
     return 1;
@@ -40,6 +43,9 @@ class StopConsole : public Console {
   bool cursor_home() override { return true; }
   void flush() override {}
   bool paced() const override { return false; }
+
+ private:
+  int32_t last_cycle_;
 };
 
 std::string lrn_text() {
@@ -84,9 +90,15 @@ const char kParams[] =
     "0 end of full output\n0 slowdown\n2 regression run\n401 start state\n13 pn trigger\n"
     "1000000 redraw period\n1 sound sequences\n";
 
+// Every trace window open for the whole run.
+const char kTracedParams[] =
+    "0 very simple output\n0 simple output\n0 full output\n2000000000 end of full output\n"
+    "0 slowdown\n2 regression run\n401 start state\n13 pn trigger\n1000000 redraw period\n"
+    "1 sound sequences\n";
+
 class Workspace {
  public:
-  Workspace() {
+  explicit Workspace(const char* params) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
@@ -96,7 +108,7 @@ class Workspace {
     write("WORD.TXT", word_text());
     write("VIS.TXT", field_text());
     write("VIS1.TXT", field_text());
-    write("PARAM.TXT", kParams);
+    write("PARAM.TXT", params);
   }
   ~Workspace() {
     std::error_code ignored;
@@ -113,7 +125,13 @@ class Workspace {
 };
 
 const Workspace& workspace() {
-  static const Workspace instance;
+  static const Workspace instance(kParams);
+  return instance;
+}
+
+// The same engram with every trace window open.
+const Workspace& traced_workspace() {
+  static const Workspace instance(kTracedParams);
   return instance;
 }
 
@@ -232,10 +250,42 @@ void BM_WholeStartup(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeStartup)->Unit(benchmark::kMillisecond);
 
+// A run of 2500 cycles on the full table with every trace window open (about 18 MB of
+// trace), against writing the trace it leaves with one Writer: the cost of the engine's
+// trace lines over the bytes they make.
+constexpr int32_t kTracedCycles = 2500;
+
+void BM_TracedRun(benchmark::State& state) {
+  const std::string dir = traced_workspace().dir().string();
+  for (auto _ : state) {
+    StopConsole con(kTracedCycles);
+    if (run_engine(dir, con) != 0) state.SkipWithError("run failed");
+  }
+}
+BENCHMARK(BM_TracedRun)->Unit(benchmark::kMillisecond);
+
+void BM_TraceCopied(benchmark::State& state) {
+  const Workspace& w = traced_workspace();
+  StopConsole con(kTracedCycles);
+  if (run_engine(w.dir().string(), con) != 0) state.SkipWithError("run failed");
+  std::ifstream trace(w.path("TRACE.TXT"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(trace)),
+                          std::istreambuf_iterator<char>());
+  for (auto _ : state) {
+    Writer out;
+    out.open(w.path("COPY.TXT"), "COPY.TXT");
+    out.write(bytes);
+    out.close();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_TraceCopied)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench_support::run_with_ratios(
       argc, argv,
-      {{"whole start-up / reading the input files", {"BM_WholeStartup", "BM_ReadInputFiles"}}});
+      {{"whole start-up / reading the input files", {"BM_WholeStartup", "BM_ReadInputFiles"}},
+       {"2500 traced cycles / copying their trace", {"BM_TracedRun", "BM_TraceCopied"}}});
 }

@@ -17,6 +17,7 @@ struct RunOptions {
   std::string resume;      // start from this saved state instead of start-up
   bool new_trace = false;  // on resume, start a new TRACE.TXT instead of continuing the old
   std::string record;      // the per-cycle record of the run
+  bool may_save = false;   // the state may be saved at any moment (the debugger's save)
 };
 
 // Adds --checkpoint, --every, --resume and --new-trace to `app`, filling `options`.

@@ -242,7 +242,9 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
   auto state = std::make_unique<State>();
   State& s = *state;
   s.console = &console;
-  s.trace.keep_checksum();
+  // A saved state holds the checksum of the trace it continues; a run that saves none need
+  // not pay for it on every byte.
+  if (!options.checkpoint.empty() || options.may_save) s.trace.keep_checksum();
   if (!options.resume.empty()) return resume_run(s, dir, options);
   s.acn = node::kNull;
   s.dsrc = node::kNull;

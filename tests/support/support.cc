@@ -1,6 +1,7 @@
 #include "tests/support/support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,12 +53,18 @@ void write_file(const fs::path& p, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void limit_child_files() {
+  const struct rlimit cap = {rlim_t{1} << 30, rlim_t{1} << 30};
+  setrlimit(RLIMIT_FSIZE, &cap);
+}
+
 int run_program(const std::string& exe, const std::vector<std::string>& args, const fs::path& dir,
                 const fs::path& stdout_path, const std::string& stdin_path,
                 const fs::path& stderr_path) {
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    limit_child_files();
     int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || chdir(dir.c_str()) != 0) _exit(127);
     if (stdin_path == "-") {

@@ -35,6 +35,11 @@ class TempDir {
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
 
+// In a child process about to run a program: caps each file it writes at 1 GiB, so that a
+// run that never ends (a session test whose break is never reached) stops with SIGXFSZ
+// instead of filling the disk.
+void limit_child_files();
+
 // Runs `exe` with `args` in folder `dir`, standard output into `stdout_path`, standard input
 // from `stdin_path` ("" for /dev/null, "-" for none at all) and standard error into
 // `stderr_path` (when given). Returns the exit status (or 128 + signal).

@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
   tarnix::DebugConsole console(std::move(lines), console_text);
   auto prompt = tarnix::make_prompt(stdout, ".tarnix-debug-history");
   tarnix::Debugger debugger(console, *prompt, stdout);
-  int status = tarnix::run_engine("", console, {}, &debugger);
+  tarnix::RunOptions options;
+  options.may_save = true;  // save FILE, at any break
+  int status = tarnix::run_engine("", console, options, &debugger);
   console_text.close();
   if (console_text.failed()) {
     std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s\n",

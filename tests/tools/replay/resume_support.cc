@@ -34,6 +34,7 @@ pid_t RunDir::start(const std::vector<std::string>& args, const std::string& con
   const std::string out = (path() / console).string();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  test_support::limit_child_files();
   const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0 || chdir(path().c_str()) != 0) _exit(127);
   dup2(fd, STDOUT_FILENO);
