@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "bench/support/console.h"
+#include "bench/support/full_table.h"
 #include "bench/support/ratio.h"
 #include "engine/actions/actions.h"
 #include "engine/cycle/chain.h"
@@ -17,41 +19,11 @@
 namespace {
 
 using namespace tarnix;
-
-class NullConsole : public Console {
- public:
-  bool key_waiting(int32_t) override { return false; }
-  int read_line(char* buf) override {
-    buf[0] = '$';
-    return 1;
-  }
-  void write(const char*, size_t) override {}
-  bool cursor_home() override { return true; }
-  void flush() override {}
-  bool paced() const override { return false; }
-};
-
-// A state whose line table is full: 27985 data lines from 9000 concepts, each with three
-// attributes out of a small set, as a large hand-written engram would have.
-std::unique_ptr<State> full_state(NullConsole& con) {
-  auto s = std::make_unique<State>();
-  s->console = &con;
-  s->wordbase = kWordBase;
-  s->nodelimit = kNodeLimit;
-  s->memlrn = 9500;
-  set_start_values(*s);
-  set_node_start_values(*s);
-  s->lineno = kForgetAboveLine - 1;
-  for (int j = 0; j <= s->lineno; ++j) {
-    const int32_t owner = 401 + j / 3;
-    s->set_line(j, {1, owner, 500 + j % 3, 600 + (j * 7) % 50, 0});
-  }
-  s->max = 9400;
-  return s;
-}
+using bench_support::full_state;
+using bench_support::silent_console;
 
 void BM_SumPass58Attributes(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   s->atrpntr = 58;
   for (int k = 1; k <= 58; ++k) {
@@ -71,7 +43,7 @@ void BM_SumPass58Attributes(benchmark::State& state) {
 BENCHMARK(BM_SumPass58Attributes)->Unit(benchmark::kMillisecond);
 
 void BM_PrelaccFullTable(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   s->set_line(s->lineno, {2, 9999, node::kAlways, 9999, 253});
   for (auto _ : state) {
@@ -84,7 +56,7 @@ void BM_PrelaccFullTable(benchmark::State& state) {
 BENCHMARK(BM_PrelaccFullTable)->Unit(benchmark::kMicrosecond);
 
 void BM_DatfindLastLine(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   s->dsrc = 401 + s->lineno / 3;
   s->curdrel = 500 + s->lineno % 3;
@@ -104,7 +76,7 @@ enum Where { kFirstLine, kLastLine, kNoLine };
 
 template <typename Forget>
 void forget_node(benchmark::State& state, Forget forget) {
-  NullConsole con;
+  auto con = silent_console();
   const auto where = static_cast<Where>(state.range(0));
   auto s = full_state(con);
   if (where != kNoLine) s->set_line(where == kFirstLine ? 0 : s->lineno, {1, 9500, 500, 600, 0});
@@ -165,7 +137,7 @@ void line_by_line_prelacc(State& s) {
 }
 
 void BM_PrelaccLineByLine(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   s->set_line(s->lineno, {2, 9999, node::kAlways, 9999, 253});
   for (auto _ : state) {
@@ -179,7 +151,7 @@ void BM_PrelaccLineByLine(benchmark::State& state) {
 BENCHMARK(BM_PrelaccLineByLine)->Unit(benchmark::kMicrosecond);
 
 void BM_FitsrcFullTable(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   s->hold = 600 + 49;
   s->dsrc = 401;
@@ -192,7 +164,7 @@ void BM_FitsrcFullTable(benchmark::State& state) {
 BENCHMARK(BM_FitsrcFullTable)->Unit(benchmark::kMicrosecond);
 
 void BM_PlreadFullTable(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   for (auto _ : state) {
     s->plsrc = 9999;
@@ -204,7 +176,7 @@ BENCHMARK(BM_PlreadFullTable)->Unit(benchmark::kMicrosecond);
 
 // A learned line that is already there: the pass over the goal's lines, then a rewrite.
 void BM_LearnExistingLine(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   const tarnix::Line l = s->line(s->lineno);
   for (auto _ : state) {
@@ -218,7 +190,7 @@ void BM_LearnExistingLine(benchmark::State& state) {
 BENCHMARK(BM_LearnExistingLine)->Unit(benchmark::kMicrosecond);
 
 void BM_SoundScans(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   s->set_line(100, {3, 9001, node::kSoundRel, 9002, node::kSoundStart});
   s->set_line(200, {3, 9002, node::kSoundRel, 9003, 19600});
@@ -236,7 +208,7 @@ BENCHMARK(BM_SoundScans)->Unit(benchmark::kMicrosecond);
 
 // The sum pass over one attribute in current mode: one pass over the table.
 void BM_SumPassOneAttribute(benchmark::State& state) {
-  NullConsole con;
+  auto con = silent_console();
   auto s = full_state(con);
   s->atrpntr = 1;
   s->atrr[1] = 500;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 
+#include "bench/support/console.h"
 #include "engine/cycle/driver.h"
 #include "engine/cycle/startup.h"
 #include "engine/store/console.h"
@@ -16,20 +17,6 @@ namespace {
 using namespace tarnix;
 
 constexpr int32_t kCyclesPerRound = 5000;
-
-// Ends each round of cycles with a typed '$'.
-class RoundConsole : public Console {
- public:
-  bool key_waiting(int32_t cyccnt) override { return cyccnt % kCyclesPerRound == 0; }
-  int read_line(char* buf) override {
-    buf[0] = '$';
-    return 1;
-  }
-  void write(const char*, size_t) override {}
-  bool cursor_home() override { return true; }
-  void flush() override {}
-  bool paced() const override { return false; }
-};
 
 // A small program that runs for ever: a constant, two register moves and back, with the
 // trace windows closed.
@@ -56,7 +43,8 @@ std::unique_ptr<State> looping_state(Console& con) {
 }
 
 void BM_CyclesObserved(benchmark::State& state) {
-  RoundConsole con;
+  // Each round of cycles ends with a typed "$".
+  bench_support::DollarConsole con([](int32_t c) { return c % kCyclesPerRound == 0; });
   auto s = looping_state(con);
   Hooks nothing;
   if (state.range(0) == 1) s->hooks = &nothing;

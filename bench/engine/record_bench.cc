@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/support/console.h"
+#include "bench/support/scratch.h"
 #include "engine/cycle/engine.h"
 #include "engine/cycle/record.h"
 #include "engine/store/console.h"
@@ -17,42 +19,26 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kCycles = 20000;
 
-// Ends the run at cycle kCycles; discards what the engine writes.
-class EndingConsole : public tarnix::Console {
- public:
-  bool key_waiting(int32_t cyccnt) override { return cyccnt >= kCycles; }
-  int read_line(char* buf) override {
-    buf[0] = '$';
-    return 1;
-  }
-  void write(const char*, size_t) override {}
-  bool cursor_home() override { return true; }
-  void flush() override {}
-  bool paced() const override { return false; }
-};
-
-void write_text(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
-
 // A program that records a control step every few cycles, beside a few hundred facts; no
-// trace window opens and the console is redrawn rarely.
+// trace window opens and the console is redrawn rarely. The folder is removed when the
+// benchmarks end.
 fs::path make_run_folder() {
-  const fs::path dir = fs::temp_directory_path() / "tarnix-record-bench";
-  fs::create_directories(dir);
+  static const bench_support::ScratchDir dir("tarnix-record-bench");
   std::string lrn = "2 401 218 401 290\n";
   for (int j = 0; j < 400; ++j) {
     lrn += "1 " + std::to_string(10 + j % 150) + " " + std::to_string(160 + j % 7) + " " +
            std::to_string(170 + j % 23) + " 0\n";
   }
-  write_text(dir / "LRN.TXT", lrn);
-  write_text(dir / "LOG.TXT", "");
-  write_text(dir / "WORD.TXT", "");
+  dir.write("LRN.TXT", lrn);
+  dir.write("LOG.TXT", "");
+  dir.write("WORD.TXT", "");
   const std::string row(40, ' ');
   std::string rows;
   for (int r = 0; r < 20; ++r) rows += row + "\n";
-  write_text(dir / "VIS.TXT", rows);
-  write_text(dir / "VIS1.TXT", rows);
-  write_text(dir / "PARAM.TXT", "999999999\n999999999\n999999999\n0\n0\n1\n401\n100\n1000000\n0\n");
-  return dir;
+  dir.write("VIS.TXT", rows);
+  dir.write("VIS1.TXT", rows);
+  dir.write("PARAM.TXT", "999999999\n999999999\n999999999\n0\n0\n1\n401\n100\n1000000\n0\n");
+  return dir.dir();
 }
 
 void BM_Cycles(benchmark::State& state) {
@@ -60,7 +46,7 @@ void BM_Cycles(benchmark::State& state) {
   tarnix::RunOptions options;
   if (state.range(0) == 1) options.record = (dir / "RECORD.jsonl").string();
   for (auto _ : state) {
-    EndingConsole console;
+    bench_support::DollarConsole console([](int32_t c) { return c >= kCycles; });
     benchmark::DoNotOptimize(tarnix::run_engine(dir.string(), console, options));
   }
   state.SetItemsProcessed(state.iterations() * kCycles);

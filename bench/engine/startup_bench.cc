@@ -14,7 +14,9 @@
 #include <string>
 #include <system_error>
 
+#include "bench/support/console.h"
 #include "bench/support/ratio.h"
+#include "bench/support/scratch.h"
 #include "engine/cycle/engine.h"
 #include "engine/cycle/startup.h"
 #include "engine/store/console.h"
@@ -29,24 +31,6 @@ constexpr int kLines = 27990;
 constexpr int kNames = 19000;
 constexpr int kWords = 1990;
 const char* const kFiles[] = {"LRN.TXT", "LOG.TXT", "WORD.TXT", "VIS.TXT", "VIS1.TXT", "PARAM.TXT"};
-
-// Ends the run at the first cycle's key test, as "$" typed at once would.
-class StopConsole : public Console {
- public:
-  explicit StopConsole(int32_t last_cycle = 1) : last_cycle_(last_cycle) {}
-  bool key_waiting(int32_t cyccnt) override { return cyccnt == 0 || cyccnt >= last_cycle_; }
-  int read_line(char* buf) override {
-    buf[0] = '$';
-    return 1;
-  }
-  void write(const char*, size_t) override {}
-  bool cursor_home() override { return true; }
-  void flush() override {}
-  bool paced() const override { return false; }
-
- private:
-  int32_t last_cycle_;
-};
 
 std::string lrn_text() {
   std::string t;
@@ -98,30 +82,19 @@ const char kTracedParams[] =
 
 class Workspace {
  public:
-  explicit Workspace(const char* params) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
-    dir_ = pattern;
-    write("LRN.TXT", lrn_text());
-    write("LOG.TXT", log_text());
-    write("WORD.TXT", word_text());
-    write("VIS.TXT", field_text());
-    write("VIS1.TXT", field_text());
-    write("PARAM.TXT", params);
+  explicit Workspace(const char* params) : scratch_("startup-bench") {
+    scratch_.write("LRN.TXT", lrn_text());
+    scratch_.write("LOG.TXT", log_text());
+    scratch_.write("WORD.TXT", word_text());
+    scratch_.write("VIS.TXT", field_text());
+    scratch_.write("VIS1.TXT", field_text());
+    scratch_.write("PARAM.TXT", params);
   }
-  ~Workspace() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  const std::filesystem::path& dir() const { return dir_; }
+  std::string path(const char* name) const { return scratch_.path(name); }
+  const std::filesystem::path& dir() const { return scratch_.dir(); }
 
  private:
-  void write(const char* name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  std::filesystem::path dir_;
+  bench_support::ScratchDir scratch_;
 };
 
 const Workspace& workspace() {
@@ -168,7 +141,7 @@ void BM_OpenInputFiles(benchmark::State& state) {
 BENCHMARK(BM_OpenInputFiles)->Unit(benchmark::kMillisecond);
 
 // A state with the files of a start-up open and the trace going nowhere.
-std::unique_ptr<State> opened_state(StopConsole& con) {
+std::unique_ptr<State> opened_state(Console& con) {
   const Workspace& w = workspace();
   auto s = std::make_unique<State>();
   s->console = &con;
@@ -178,7 +151,7 @@ std::unique_ptr<State> opened_state(StopConsole& con) {
 }
 
 void BM_ParseLinks(benchmark::State& state) {
-  StopConsole con;
+  auto con = bench_support::ending_at(1);
   auto s = opened_state(con);
   for (auto _ : state) {
     s->lrn.rewind();
@@ -188,7 +161,7 @@ void BM_ParseLinks(benchmark::State& state) {
 BENCHMARK(BM_ParseLinks)->Unit(benchmark::kMillisecond);
 
 void BM_LoadNames(benchmark::State& state) {
-  StopConsole con;
+  auto con = bench_support::ending_at(1);
   auto s = opened_state(con);
   for (auto _ : state) {
     s->log.rewind();
@@ -206,7 +179,7 @@ void BM_LoadWords(benchmark::State& state) {
 BENCHMARK(BM_LoadWords)->Unit(benchmark::kMillisecond);
 
 void BM_NodeStartValues(benchmark::State& state) {
-  StopConsole con;
+  auto con = bench_support::ending_at(1);
   auto s = opened_state(con);
   s->wordbase = kWordBase;
   for (auto _ : state) set_node_start_values(*s);
@@ -224,7 +197,7 @@ BENCHMARK(BM_NewState)->Unit(benchmark::kMillisecond);
 
 // The dumps at the end of the run: the line table bare and with names.
 void BM_WriteDumps(benchmark::State& state) {
-  StopConsole con;
+  auto con = bench_support::ending_at(1);
   auto s = opened_state(con);
   load_names(*s);
   load_lines(*s);
@@ -244,7 +217,7 @@ BENCHMARK(BM_WriteDumps)->Unit(benchmark::kMillisecond);
 void BM_WholeStartup(benchmark::State& state) {
   const std::string dir = workspace().dir().string();
   for (auto _ : state) {
-    StopConsole con;
+    auto con = bench_support::ending_at(1);
     if (run_engine(dir, con) != 0) state.SkipWithError("run failed");
   }
 }
@@ -258,7 +231,7 @@ constexpr int32_t kTracedCycles = 2500;
 void BM_TracedRun(benchmark::State& state) {
   const std::string dir = traced_workspace().dir().string();
   for (auto _ : state) {
-    StopConsole con(kTracedCycles);
+    auto con = bench_support::ending_at(kTracedCycles);
     if (run_engine(dir, con) != 0) state.SkipWithError("run failed");
   }
 }
@@ -266,7 +239,7 @@ BENCHMARK(BM_TracedRun)->Unit(benchmark::kMillisecond);
 
 void BM_TraceCopied(benchmark::State& state) {
   const Workspace& w = traced_workspace();
-  StopConsole con(kTracedCycles);
+  auto con = bench_support::ending_at(kTracedCycles);
   if (run_engine(w.dir().string(), con) != 0) state.SkipWithError("run failed");
   std::ifstream trace(w.path("TRACE.TXT"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(trace)),

@@ -31,8 +31,10 @@ int find_in_column(const int32_t* col, int from, int last, int32_t v) {
 __attribute__((target_clones("avx2", "default")))
 #endif
 int next_forget_candidate(const State& s, int from, int last, int32_t bestcnt, int32_t bestuse) {
+  // Without short-circuits, so that a block is tested without a branch per node.
   auto qualifies = [&](int n) {
-    return (s.inuse[n] == 1) & (s.usecnt[n] <= bestcnt) & (s.lastuse[n] < bestuse);
+    return static_cast<int>(s.inuse[n] == 1) & static_cast<int>(s.usecnt[n] <= bestcnt) &
+           static_cast<int>(s.lastuse[n] < bestuse);
   };
   int n = from < 0 ? 0 : from;
   for (; n + kBlock - 1 <= last; n += kBlock) {
