@@ -110,7 +110,7 @@ std::vector<int32_t> learned_relations(const std::string& trace) {
   return rels;
 }
 
-// The engram of remember/ asks what the sky owns. Not knowing, it makes a node of its own
+// The engram of examples/remember asks what the sky owns. Not knowing, it makes a node of its own
 // (crdat), learns that the sky owns it and that its colour is blue. Knowing, it prints the
 // colour. Its second run, on the export of its first, must know without learning again.
 TEST(Export, FactLearnedInOneRunIsKnownInTheNext) {
