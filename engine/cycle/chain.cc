@@ -5,6 +5,7 @@
 #include "engine/cycle/chain.h"
 
 #include <array>
+#include <cctype>
 #include <limits>
 
 #include "engine/actions/actions.h"
@@ -16,17 +17,24 @@ namespace {
 
 using namespace node;  // the guards name the built-in nodes
 
-constexpr Guard every{{0, 0, 0, 0}, nullptr, 0};
+constexpr Guard every{{0, 0, 0, 0}, nullptr, 0, nullptr};
 // Node 228 closes every idea list and only clocks the sequencer: the steps between the
 // sequencer and the tail that serve every idea serve every idea but 228.
-constexpr Guard but_endlist{{0, 0, 0, 0}, nullptr, kEndlist};
+constexpr Guard but_endlist{{0, 0, 0, 0}, nullptr, kEndlist, nullptr};
 constexpr Guard on(int16_t a, int16_t b = 0, int16_t c = 0, int16_t d = 0) {
-  return {{a, b, c, d}, nullptr, 0};
+  return {{a, b, c, d}, nullptr, 0, nullptr};
 }
-constexpr Guard on_if(WhenFn when, int16_t a, int16_t b = 0, int16_t c = 0, int16_t d = 0) {
-  return {{a, b, c, d}, when, 0};
+constexpr Guard on_if(WhenFn when, const char* text, int16_t a, int16_t b = 0, int16_t c = 0,
+                      int16_t d = 0) {
+  return {{a, b, c, d}, when, 0, text};
 }
-constexpr Guard but_endlist_if(WhenFn when) { return {{0, 0, 0, 0}, when, kEndlist}; }
+constexpr Guard but_endlist_if(WhenFn when, const char* text) {
+  return {{0, 0, 0, 0}, when, kEndlist, text};
+}
+
+// A further condition on the registers: the test, and its text for the reference and the
+// debugger, written once.
+#define WHEN(cond) [](const State& s) { return cond; }, #cond
 
 // clang-format off
 constexpr ChainStep kChain[] = {
@@ -72,10 +80,10 @@ constexpr ChainStep kChain[] = {
   { 46, on(kGetpldst),             getpldst,         "getpldst: nxthold = pldst" },
   { 47, on(kGetplout),             getplout,         "getplout: nxthold = plout" },
   { 48, on(kGrablact),             grablact_clear,   "grablact: empty the current list" },
-  { 49, on_if([](const State& s) { return s.tempoflg == 0; }, kCrdat),
+  { 49, on_if(WHEN(s.tempoflg == 0), kCrdat),
                                    crdat_clear,      "crdat: empty the temporary list" },
   { 50, on(kSetplkeep),            setplkeep,        "setplkeep: plkeep = 1" },
-  { 51, but_endlist_if([](const State& s) { return s.acn >= kDumpFirst && s.acn <= kDumpLast && s.fullout == 1; }),
+  { 51, but_endlist_if(WHEN(s.acn >= kDumpFirst && s.acn <= kDumpLast && s.fullout == 1)),
                                    register_dump,    "register dump of an action idea" },
   { 52, on(kTdstacc),              tdstacc_trace,    "tdstacc: trace the temporary triple" },
   { 54, on(kDatfind),              datfind,          "datfind: search the current triple by source and relation" },
@@ -88,12 +96,12 @@ constexpr ChainStep kChain[] = {
   { 58, on(kPlwrite),              plwrite,          "plwrite: rewrite the line plread found" },
   { 59, on(kClrsum),               clrsum,           "clrsum: clear the scores and the attribute lists" },
   { 59, on(kSetds),                clear_line_marks, "setds: clear the marks of the marked search" },
-  { 59, on_if([](const State& s) { return s.tmpdst != 0; }, kSettrel),
+  { 59, on_if(WHEN(s.tmpdst != 0), kSettrel),
                                    clear_line_marks, "settrel: clear the marks of the marked search" },
-  { 59, on_if([](const State& s) { return s.sumatrflg == 0; }, kSetdsrc),
+  { 59, on_if(WHEN(s.sumatrflg == 0), kSetdsrc),
                                    clear_line_marks, "setdsrc: clear the marks of the marked search" },
   { 61, on(kPpush),                ppush,            "ppush: push pdst, enter the sub-program" },
-  { 61, on_if([](const State& s) { return s.cyccnt > 4; }, kExec),
+  { 61, on_if(WHEN(s.cyccnt > 4), kExec),
                                    exec_push,        "exec: push pdst, enter the held node" },
   { 62, on(kPpop),                 ppop,             "ppop: return from a sub-program" },
   { 64, on(kBlocksum),             blocksum,         "blocksum: exclude nxthold from selection" },
@@ -106,17 +114,17 @@ constexpr ChainStep kChain[] = {
   { 71, on(kSetsubr),              setsubr,          "setsubr: subrflg = 1" },
   { 72, on(kSumatr),               sumatr_flag,      "sumatr: sumatrflg = 1" },
   { 73, on(kSelmax),               selmax_flag,      "selmax: sumatrflg = 0" },
-  { 75, on_if([](const State& s) { return s.dsrc == s.savcsentence && s.dflg == 0 && s.atrcur1flg == 0; }, kDatlrnatr),
+  { 75, on_if(WHEN(s.dsrc == s.savcsentence && s.dflg == 0 && s.atrcur1flg == 0), kDatlrnatr),
                                    datlrnatr_cur,    "datlrnatr: note the current pair in atr_cur" },
-  { 76, on_if([](const State& s) { return s.dsrc == s.savcsentence && s.dflg == 0 && s.atrcur1flg == 1; }, kDatlrnatr),
+  { 76, on_if(WHEN(s.dsrc == s.savcsentence && s.dflg == 0 && s.atrcur1flg == 1), kDatlrnatr),
                                    datlrnatr_cur1,   "datlrnatr: note the current pair in atr_cur1" },
   { 77, on(kSumatr),               sumatr_weight,    "sumatr: weight = 6 when the relation changes" },
   { 78, on(kSumatr),               sumatr,           "sumatr: enter (tmprel, tmpdst) as an attribute" },
-  { 79, on_if([](const State& s) { return s.tempoflg == 1; }, kGrablact),
+  { 79, on_if(WHEN(s.tempoflg == 1), kGrablact),
                                    grablact_relearn, "grablact: give new temporary entries the relation tmprel" },
-  { 80, on_if([](const State& s) { return s.tempoflg == 0; }, kGrablact),
+  { 80, on_if(WHEN(s.tempoflg == 0), kGrablact),
                                    grablact_mark,    "grablact: mark the temporary list processed" },
-  { 81, on_if([](const State& s) { return s.sumreqflg == 1; }, kSelmax),
+  { 81, on_if(WHEN(s.sumreqflg == 1), kSelmax),
                                    sumpass,          "selmax: sum pass over the line table" },
   { 82, but_endlist,               select_reset,     "max1 = max2 = locfind = count = 0" },
   { 82, on(kSelmax),               selmax,           "selmax: take the strongest node" },
@@ -135,26 +143,26 @@ constexpr ChainStep kChain[] = {
   {104, on(kCrdat),                crdat,            "crdat: a new node for a new data item" },
   {105, but_endlist,               gate_close,       "allocation gate closed: steps 106-109 do not run" },
   {105, on(kSndnew, kCractl),      gate_open,        "allocation gate open for sndnew and cractl" },
-  {105, on_if([](const State& s) { return s.sndcnt > 7; }, kExthld),
+  {105, on_if(WHEN(s.sndcnt > 7), kExthld),
                                    gate_open,        "allocation gate open for exthld after 8 words" },
-  {105, on_if([](const State& s) { return s.goalhit == 0; }, kExec),
+  {105, on_if(WHEN(s.goalhit == 0), kExec),
                                    exec_gate,        "exec: allocation gate open when a new control sequence is due" },
-  {106, but_endlist_if([](const State& s) { return s.gateopen == 1; }),
+  {106, but_endlist_if(WHEN(s.gateopen == 1)),
                                    gate_getanode,    "allocate the node of a new sequence" },
-  {108, on_if([](const State& s) { return s.gateopen == 1; }, kSndnew, kExthld),
+  {108, on_if(WHEN(s.gateopen == 1), kSndnew, kExthld),
                                    sndnew,           "sndnew, exthld: start a sound sequence" },
-  {109, on_if([](const State& s) { return s.gateopen == 1; }, kCractl, kExec),
+  {109, on_if(WHEN(s.gateopen == 1), kCractl, kExec),
                                    cractl,           "CRACTL: start a control sequence" },
-  {110, on_if([](const State& s) { return s.intrsav == 1; }, kExec),
+  {110, on_if(WHEN(s.intrsav == 1), kExec),
                                    exec_restore,     "exec: restore the registers the interrupt saved" },
-  {111, on_if([](const State& s) { return s.intract == 0; }, kStrtctl),
+  {111, on_if(WHEN(s.intract == 0), kStrtctl),
                                    strtctl,          "strtctl: psrc = ctlstrt" },
   {113, on(kCtlstrthld),           ctlstrthld,       "ctlstrthld: nxthold = ctlstrt" },
   {114, on(kSndseqhld),            sndseqhld,        "sndseqhld: nxthold = sndseq" },
   {115, on(kExthld),               sndlearn,         "exthld: append the word to the sound sequence" },
   {116, on(kSndset),               sndset,           "sndset: sndpntr = hold" },
   {117, on(kCtlcnst),              ctlcnst,          "ctlcnst: plout = hold, tl = 4" },
-  {118, on_if([](const State& s) { return s.wdintren == 0; }, kDatlrnatr),
+  {118, on_if(WHEN(s.wdintren == 0), kDatlrnatr),
                                    datlrn,           "datlrnatr: learn the data line" },
   {118, on(kDatlrn),               datlrn,           "datlrn: learn the data line" },
   {119, but_endlist,               memcheck,         "memory check: forget a node when lineno > 27985" },
@@ -169,7 +177,7 @@ constexpr ChainStep kChain[] = {
   {130, on(kPntrdn),               pntrdn,           "pntrdn: pointer one row down, hold the character" },
   {130, on(kPntrrt),               pntrrt,           "pntrrt: pointer one column right, hold the character" },
   {130, on(kPntrlt),               pntrlt,           "pntrlt: pointer one column left, hold the character" },
-  {131, on_if([](const State& s) { return s.hold > s.wordbase; }, kPrint),
+  {131, on_if(WHEN(s.hold > s.wordbase), kPrint),
                                    print,            "print: type the held word at the pointer" },
   {132, on(kReadpl1),              readpl1,          "readpl1: row 1 = next page row or the typed line" },
   {133, on(kReadbk1),              readbk1,          "readbk1: row 1 = previous page row" },
@@ -192,6 +200,7 @@ constexpr ChainStep kChain[] = {
   // 144 (they only wrote diagnostics in a few fixed cycles, or belong to a row above).
 };
 // clang-format on
+#undef WHEN
 
 constexpr size_t kSteps = sizeof(kChain) / sizeof(kChain[0]);
 
@@ -267,7 +276,34 @@ constexpr StepLists derive() {
 
 constexpr StepLists kLists = derive();
 
+void replace_all(std::string& t, const std::string& from, const std::string& to) {
+  for (size_t at = t.find(from); at != std::string::npos; at = t.find(from, at + to.size())) {
+    t.replace(at, from.size(), to);
+  }
+}
+
 }  // namespace
+
+std::string condition_text(const Guard& g) {
+  if (g.when_text == nullptr) return "";
+  std::string t;
+  // "s.acn >= kDumpFirst && s.fullout == 1" reads "acn >= 200 and fullout = 1".
+  for (size_t i = 0; g.when_text[i] != '\0'; ++i) {
+    const bool starts_name =
+        i == 0 || !(std::isalnum(static_cast<unsigned char>(g.when_text[i - 1])) ||
+                    g.when_text[i - 1] == '_');
+    if (starts_name && g.when_text[i] == 's' && g.when_text[i + 1] == '.') {
+      ++i;
+      continue;
+    }
+    t.push_back(g.when_text[i]);
+  }
+  replace_all(t, " == ", " = ");
+  replace_all(t, " && ", " and ");
+  replace_all(t, "kDumpFirst", std::to_string(kDumpFirst));
+  replace_all(t, "kDumpLast", std::to_string(kDumpLast));
+  return t;
+}
 
 const ChainStep* chain_steps(size_t& count) {
   count = kSteps;

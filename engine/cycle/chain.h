@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/store/state.h"
 
@@ -18,6 +19,7 @@ struct Guard {
   int16_t nodes[4];
   WhenFn when;
   int16_t except;
+  const char* when_text;  // the further condition as written in the table, or null
 
   constexpr bool every() const { return nodes[0] == 0; }
   constexpr bool names(int32_t n) const {
@@ -38,6 +40,10 @@ struct ChainStep {
   StepFn run;
   const char* what;
 };
+
+// A step's further condition for a reader, with registers by name ("wdintren = 0"), or ""
+// when it has none.
+std::string condition_text(const Guard& g);
 
 // The whole chain in step order.
 const ChainStep* chain_steps(size_t& count);

@@ -72,7 +72,7 @@ void chain_table(std::ostringstream& md, bool every_only) {
   for (size_t i = 0; i < count; ++i) {
     const ChainStep& st = steps[i];
     if (every_only && !st.guard.every()) continue;
-    md << "| " << st.num << " | " << ideas_of(st.guard) << " | " << (st.guard.when ? "yes" : "")
+    md << "| " << st.num << " | " << ideas_of(st.guard) << " | " << cell(condition_text(st.guard))
        << " | " << cell(st.what) << " |\n";
   }
 }
@@ -96,7 +96,7 @@ std::string builtins_markdown() {
      << "(nodes the cycle itself appends or serves) and status.\n\n";
   node_table(md);
   md << "\n## Steps that serve every idea\n\n"
-     << "A Condition of \"yes\" means the step also tests registers when it is reached.\n\n";
+     << "A step with a Condition runs only when its condition holds as the step is reached.\n\n";
   chain_table(md, true);
   md << "\n## The whole chain\n\n"
      << "Steps run in ascending number for one idea; rows of one number run in the order\n"

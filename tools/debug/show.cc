@@ -189,15 +189,16 @@ bool Debugger::cmd_chain(const Args& a) {
   if (!node_arg(a[0], n)) return false;
   size_t count = 0;
   const ChainStep* steps = chain_steps(count);
-  say("the chain for an idea of " + node_label(*s_, n) +
-      " (*: a step of its own; if: runs only when its further condition holds):");
+  say("the chain for an idea of " + node_label(*s_, n) + " (*: a step of its own):");
   say_meaning(n);
   for (size_t i = 0; i < count; ++i) {
     const ChainStep& st = steps[i];
     if (!st.guard.every() && !st.guard.names(n)) continue;
     std::string num = std::to_string(st.num);
     num.insert(0, 4 - std::min<size_t>(num.size(), 4), ' ');
-    say(num + (st.guard.every() ? "  " : " *") + (st.guard.when ? " if " : "    ") + st.what);
+    const std::string cond = condition_text(st.guard);
+    say(num + (st.guard.every() ? "  " : " *") + "  " + st.what +
+        (cond.empty() ? "" : ", if " + cond));
   }
   return false;
 }

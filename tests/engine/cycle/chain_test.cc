@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,37 @@ TEST(ChainTable, NodesServedBySeveralStepsRunThemInOrder) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.steps, steps_serving(c.node, true)) << c.node;
   }
+}
+
+// The condition the reference and the debugger show is the one the step tests, in the
+// registers' own names: every step with a test has its text, and no name of the code (a
+// state access, a constant, a C++ operator) is left in it.
+TEST(ChainTable, EveryConditionReadsInRegisterNames) {
+  size_t count = 0;
+  const tarnix::ChainStep* steps = tarnix::chain_steps(count);
+  int with_condition = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string text = tarnix::condition_text(steps[i].guard);
+    SCOPED_TRACE("step " + std::to_string(steps[i].num) + ": " + text);
+    EXPECT_EQ(steps[i].guard.when != nullptr, !text.empty());
+    if (text.empty()) continue;
+    ++with_condition;
+    for (const char* code : {"s.", "&&", "==", "||", "node::"}) {
+      EXPECT_EQ(std::string::npos, text.find(code)) << code;
+    }
+    for (size_t at = text.find('k'); at != std::string::npos; at = text.find('k', at + 1)) {
+      const bool starts_word = at == 0 || text[at - 1] == ' ';
+      EXPECT_FALSE(starts_word && at + 1 < text.size() && std::isupper(text[at + 1]))
+          << "a constant's name";
+    }
+  }
+  EXPECT_GT(with_condition, 10);
+  // One in full, with the numbers of its constants: the register dump of step 51.
+  std::string dump;
+  for (size_t i = 0; i < count; ++i) {
+    if (steps[i].num == 51) dump = tarnix::condition_text(steps[i].guard);
+  }
+  EXPECT_EQ("acn >= 200 and acn <= 299 and fullout = 1", dump);
 }
 
 }  // namespace
