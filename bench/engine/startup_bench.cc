@@ -5,14 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "bench/support/console.h"
 #include "bench/support/ratio.h"
