@@ -95,9 +95,9 @@ void compress(State& s) {
     // Without the trace, go from candidate to candidate: the bests change only at one, so
     // the nodes between are tested in blocks against the same bests. Nodes outside the
     // table are never in use.
-    const int last = s.nodelimit < kNodeCount - 1 ? s.nodelimit : kNodeCount - 1;
-    for (int n = next_forget_candidate(s, s.memlrn, last, bestcnt, bestuse); n <= last;
-         n = next_forget_candidate(s, n + 1, last, bestcnt, bestuse)) {
+    const int last_node = s.nodelimit < kNodeCount - 1 ? s.nodelimit : kNodeCount - 1;
+    for (int n = next_forget_candidate(s, s.memlrn, last_node, bestcnt, bestuse); n <= last_node;
+         n = next_forget_candidate(s, n + 1, last_node, bestcnt, bestuse)) {
       bestcnt = s.usecnt[n];
       bestuse = s.lastuse[n];
       s.newnode = n;
