@@ -49,6 +49,9 @@ void restore_terminal() {
 void set_cycle_mode() {
   struct termios t = g_saved;
   t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  // Ctrl-C would otherwise have the terminal throw away the output it still holds: the end
+  // of the last picture would be lost, and the rows under it cleared from the wrong place.
+  t.c_lflag |= NOFLSH;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &t);

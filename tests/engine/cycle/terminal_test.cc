@@ -16,6 +16,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/engine/cycle/run_child.h"
@@ -96,6 +97,9 @@ class Terminal {
       ms = 0;
     }
   }
+
+  // Reads nothing for `ms` milliseconds: the program's output waits in the terminal.
+  void lag(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
   // The screen's rows, without trailing blanks.
   std::vector<std::string> rows() const {
@@ -236,7 +240,10 @@ TEST_P(OnATerminal, TheRunOwnsACleanScreenAndGivesItBack) {
   EXPECT_EQ(" 1  sky", t.rows()[0]);  // the field's row of the last line read
   expect_clean_field(t);
 
-  // The end: the final picture stays, the cursor below it, the modes as they were.
+  // The end: the final picture stays, the cursor below it, the modes as they were. The
+  // keys come while the screen lags behind the program's output, as a slow terminal's
+  // does: none of that output may be lost to the end.
+  t.lag(300);
   t.type(GetParam().keys);
   EXPECT_EQ(0, t.finish());
   EXPECT_NE(std::string::npos, t.rows()[9].find("red blue")) << t.text();
