@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +27,10 @@ constexpr char kShowCursor[] = "\x1b[?25h";
 // The cue row and the row of the typed line, below the status lines.
 constexpr char kCue[] =
     "\x1b[7m cycles paused: Enter sends the line, Esc drops it \x1b[0m\x1b[K\r\n> \x1b[K";
+// The field and its two status lines take 22 rows; the cue and the typed line go on the two
+// rows below, or over the status lines' rows on a shorter screen (a 24-row window running a
+// multiplexer with a status bar has 23).
+constexpr int kCueRow = 23;
 // From the typed line's row back to the start of the cue row, and clear both.
 constexpr char kCloseCue[] = "\r\x1b[1A\x1b[J";
 constexpr char kEsc = 0x1b;
@@ -98,7 +104,10 @@ TerminalConsole::TerminalConsole() {
 TerminalConsole::~TerminalConsole() {
   // The cursor stands below the field (the cue, if any, is gone): clear whatever is left
   // under it so the last words and the shell's prompt appear on clean rows.
-  if (screen_ && in_cycles_) out_.write("\x1b[J", 3);
+  if (screen_ && in_cycles_) {
+    put_line_end();
+    out_.write("\x1b[J", 3);
+  }
   out_.flush();
   restore_terminal();
   g_cursor_hidden = 0;
@@ -114,9 +123,10 @@ void TerminalConsole::write(const char* p, size_t n) {
   }
   for (size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(p[i]);
+    put_line_end();
     if (c == '\n') {
       out_.write(kClearRow, sizeof kClearRow - 1);
-      out_.put('\n');
+      line_end_held_ = true;
     } else if (c < 0x20 || c == 0x7f) {
       out_.put(' ');
     } else {
@@ -125,8 +135,17 @@ void TerminalConsole::write(const char* p, size_t n) {
   }
 }
 
+// A line end is held back until more text follows it: the line end of the field's last
+// status line would scroll a screen of 22 rows, and the redraw that follows goes home anyway.
+void TerminalConsole::put_line_end() {
+  if (!line_end_held_) return;
+  line_end_held_ = false;
+  out_.put('\n');
+}
+
 void TerminalConsole::clear_screen() {
   if (screen_) {
+    line_end_held_ = false;
     out_.write(kClear, sizeof kClear - 1);
   } else {
     Console::clear_screen();
@@ -138,7 +157,10 @@ void TerminalConsole::start_redraw() {
 }
 
 bool TerminalConsole::cursor_home() {
-  if (screen_) out_.write(kHome, sizeof kHome - 1);
+  if (screen_) {
+    line_end_held_ = false;
+    out_.write(kHome, sizeof kHome - 1);
+  }
   return true;
 }
 
@@ -147,6 +169,7 @@ bool TerminalConsole::cursor_home() {
 void TerminalConsole::enter_cycles() {
   in_cycles_ = true;
   if (!screen_) return;
+  line_end_held_ = false;
   out_.write(kClear, sizeof kClear - 1);
   out_.write(kHideCursor, sizeof kHideCursor - 1);
   g_cursor_hidden = 1;
@@ -224,6 +247,7 @@ int TerminalConsole::read_tty_line(char* buf) {
   for (;;) {
     int c = next_byte(true);
     if (c < 0) return stop_requested() || n == 0 ? -1 : n;
+    put_line_end();
     if (c == '\r' || c == '\n') {
       out_.write("\n", 1);
       out_.flush();
@@ -267,6 +291,12 @@ void TerminalConsole::skip_key_sequence() {
   }
 }
 
+int TerminalConsole::cue_row() const {
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row < 2) return kCueRow;
+  return ws.ws_row < kCueRow + 1 ? ws.ws_row - 1 : kCueRow;
+}
+
 void TerminalConsole::close_line_editor() {
   out_.write(kCloseCue, sizeof kCloseCue - 1);
   out_.write(kHideCursor, sizeof kHideCursor - 1);
@@ -278,6 +308,10 @@ void TerminalConsole::close_line_editor() {
 // status lines. True when a line is to be read (Enter, the end of input or a stop), false
 // when Esc dropped it.
 bool TerminalConsole::collect_line() {
+  line_end_held_ = false;
+  char at[16];
+  const int len = std::snprintf(at, sizeof at, "\x1b[%d;1H", cue_row());
+  out_.write(at, static_cast<size_t>(len));
   out_.write(kCue, sizeof kCue - 1);
   out_.write(kShowCursor, sizeof kShowCursor - 1);
   out_.flush();

@@ -8,7 +8,8 @@
 // the cycles start on a clean screen, every line the engine writes clears the rest of its
 // row, and control characters of the field show as blanks. When standard input is a terminal
 // too, the first key pressed in the cycles opens a line on a row of its own below the status
-// lines, under a cue that says the cycles are paused: the key test collects the whole line.
+// lines (over them on a screen too short for both), under a cue that says the cycles are
+// paused: the key test collects the whole line.
 // Enter sends it (the key test reports a line), Esc drops it (the key test reports none and
 // the cycles go on as if no key had been pressed). At the end the cursor stands below the
 // field, so whatever follows appears under the final picture. Otherwise the console gets
@@ -45,15 +46,18 @@ class TerminalConsole : public Console {
   bool collect_line();
   void skip_key_sequence();
   void close_line_editor();
+  void put_line_end();
+  int cue_row() const;
 
   Writer out_;
   bool in_tty_ = false;
   bool out_tty_ = false;
-  bool screen_ = false;     // standard output is a terminal: the run owns the screen
-  bool editor_ = false;     // and standard input too: lines are collected in the key test
-  bool in_cycles_ = false;  // the first key test has cleared the start page away
-  bool at_end_ = false;     // standard input has ended (or is missing)
-  bool have_line_ = false;  // a line collected by the key test waits to be read
+  bool screen_ = false;         // standard output is a terminal: the run owns the screen
+  bool editor_ = false;         // and standard input too: lines are collected in the key test
+  bool in_cycles_ = false;      // the first key test has cleared the start page away
+  bool at_end_ = false;         // standard input has ended (or is missing)
+  bool have_line_ = false;      // a line collected by the key test waits to be read
+  bool line_end_held_ = false;  // the last line end is not written yet
   int line_len_ = 0;
   char line_[kKeyLineMax];
   char inbuf_[4096];

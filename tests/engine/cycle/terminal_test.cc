@@ -25,7 +25,7 @@ namespace engine_test {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRows = 24, kCols = 80;
+constexpr int kCols = 80;
 
 // The demo, compiled by the tools into a scratch folder, at a faster pace than the demo's own.
 void compiled_demo(const test_support::TempDir& dir) {
@@ -44,11 +44,11 @@ void compiled_demo(const test_support::TempDir& dir) {
   ASSERT_EQ(0, test_support::run_program(LORVEX_EXE, {}, dir.path(), dir.path() / "lorvex.out"));
 }
 
-// tarnix in a pseudo-terminal of 24 rows of 80 columns, and the screen it draws.
+// tarnix in a pseudo-terminal of 80 columns (24 rows unless told), and the screen it draws.
 class Terminal {
  public:
-  explicit Terminal(const test_support::TempDir& dir) {
-    struct winsize ws = {kRows, kCols, 0, 0};
+  explicit Terminal(const test_support::TempDir& dir, int rows = 24) : rows_(rows) {
+    struct winsize ws = {static_cast<unsigned short>(rows), kCols, 0, 0};
     if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
     tcgetattr(slave_, &modes_before);
     pid_ = fork();
@@ -58,7 +58,7 @@ class Terminal {
       execl(TARNIX_EXE, TARNIX_EXE, static_cast<char*>(nullptr));
       _exit(127);
     }
-    vt_ = vterm_new(kRows, kCols);
+    vt_ = vterm_new(rows_, kCols);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_ = VTermScreenCallbacks{};
@@ -104,7 +104,7 @@ class Terminal {
   // The screen's rows, without trailing blanks.
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < rows_; ++r) {
       char buf[kCols * 4 + 1];
       VTermRect rect = {r, r + 1, 0, kCols};
       const size_t n = vterm_screen_get_text(screen_, buf, sizeof buf - 1, rect);
@@ -155,6 +155,7 @@ class Terminal {
   bool cursor_visible = true;
 
  private:
+  int rows_;
   int master_ = -1, slave_ = -1;
   pid_t pid_ = -1;
   bool exited_ = false;
@@ -256,6 +257,39 @@ TEST_P(OnATerminal, TheRunOwnsACleanScreenAndGivesItBack) {
   EXPECT_TRUE(now.c_lflag & ICANON);
   EXPECT_TRUE(now.c_lflag & ECHO);
   EXPECT_NE("", dir.read("ENGOUT1.TXT"));
+}
+
+// A screen of fewer than 24 rows: the field never scrolls, and the cue and the typed line
+// take the bottom rows, over the status lines, until the next redraw gives them back.
+TEST(OnAShortTerminal, TheFieldStaysInPlaceAndTheCueTakesTheBottomRows) {
+  for (const int rows : {23, 22}) {
+    SCOPED_TRACE(rows);
+    test_support::TempDir dir;
+    compiled_demo(dir);
+    Terminal t(dir, rows);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.wait_for([&] { return t.shows("hit <enter> to run"); })) << t.text();
+    t.type("\r");
+    ASSERT_TRUE(t.wait_for([&] { return cycle_shown(t) > 200; })) << t.text();
+    expect_clean_field(t);
+
+    t.type("snow");
+    ASSERT_TRUE(t.wait_for([&] { return t.rows()[rows - 1] == "> snow"; })) << t.text();
+    EXPECT_NE(std::string::npos, t.rows()[rows - 2].find("paused")) << t.text();
+    EXPECT_EQ(" 1", t.rows()[0]) << t.text();
+    EXPECT_EQ("20", t.rows()[19]) << t.text();
+    t.type("\x1b");
+    ASSERT_TRUE(t.wait_for([&] { return !t.shows("paused") && t.shows("to stop running"); }))
+        << t.text();
+    expect_clean_field(t);
+
+    t.type("$\r");
+    EXPECT_EQ(0, t.finish());
+    // The line that ended the run is gone, and what follows starts on its row.
+    EXPECT_EQ("10  red", t.rows()[9]) << t.text();
+    EXPECT_EQ(rows - 2, t.cursor().row) << t.text();
+    EXPECT_EQ(0, t.cursor().col);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, OnATerminal,
