@@ -1,5 +1,6 @@
 #include "engine/cycle/checkpoints.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace tarnix {
@@ -18,7 +19,7 @@ void FileCheckpoints::save(State& s) {
   std::string error;
   if (save_state(s, path_, error)) return;
   // The run goes on; a failing disk is reported once, and the run's exit status says so.
-  if (!failed_) std::fprintf(stderr, "%s\n", error.c_str());
+  if (!failed_) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
   failed_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/store/console.h"
@@ -283,6 +284,17 @@ std::unique_ptr<Record> start_record(State& s, const std::string& path) {
   s.hooks = record.get();
   s.saved_parts.push_back(record.get());
   return record;
+}
+
+bool check_record_path(const std::string& path, std::string& error) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const bool there = ::access(path.c_str(), F_OK) == 0;
+  if (::access(there ? path.c_str() : folder.c_str(), there ? W_OK : W_OK | X_OK) == 0) {
+    return true;
+  }
+  error = "cannot write the record to " + path + ": " + std::strerror(errno);
+  return false;
 }
 
 std::unique_ptr<Record> resumed_record(State& s, const std::string& path) {

@@ -126,6 +126,9 @@ class Record : public Hooks, public SavedPart {
 // A record of the run at `path`, hooked into the state, counting from its present learned
 // nodes and saved with it; none when `path` is empty.
 std::unique_ptr<Record> start_record(State& s, const std::string& path);
+// Before a run: could the record be written at `path` (the file writable, or its folder)?
+// False with the reason.
+bool check_record_path(const std::string& path, std::string& error);
 // A record at `path` that a resumed run restores (saved_parts); none when `path` is empty.
 std::unique_ptr<Record> resumed_record(State& s, const std::string& path);
 

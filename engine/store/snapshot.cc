@@ -463,8 +463,37 @@ bool check_trace(const std::string& path, uint64_t length, uint32_t crc, std::st
   return true;
 }
 
+// The file a save to `path` replaces: a symbolic link is followed to the file it names, so the
+// link stays in place and its file gets the state. Empty, with the reason, when `path` names
+// something other than a file (a device, a folder): a rename would put a file in its place.
+std::string save_target(const std::string& path, std::string& error) {
+  std::string target = path;
+  for (int links = 0; links < 40; ++links) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return target;
+    if (!S_ISLNK(st.st_mode)) {
+      error = target + " is not a regular file";
+      return "";
+    }
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) {
+      error = std::strerror(n < 0 ? errno : ENAMETOOLONG);
+      return "";
+    }
+    std::string next(buf, static_cast<size_t>(n));
+    const size_t slash = target.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+    target = next;
+  }
+  error = std::strerror(ELOOP);
+  return "";
+}
+
 bool write_atomically(const std::string& path, const std::string& bytes, std::string& error) {
-  std::string tmp = path + ".XXXXXX";
+  const std::string target = save_target(path, error);
+  if (target.empty()) return false;
+  std::string tmp = target + ".XXXXXX";
   const int fd = ::mkstemp(&tmp[0]);
   if (fd < 0) {
     error = std::strerror(errno);
@@ -489,7 +518,7 @@ bool write_atomically(const std::string& path, const std::string& bytes, std::st
     ok = false;
     error = std::strerror(errno);
   }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
     ok = false;
     error = std::strerror(errno);
   }
@@ -534,6 +563,16 @@ bool save_state(State& s, const std::string& path, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool check_save_path(const std::string& path, std::string& error) {
+  const std::string target = save_target(path, error);
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  if (!target.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0) return true;
+  if (!target.empty()) error = std::strerror(errno);
+  error = "cannot save the state to " + path + ": " + error;
+  return false;
 }
 
 bool check_state_bytes(const std::string& bytes, std::string& error) {

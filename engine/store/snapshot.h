@@ -42,7 +42,12 @@ class Checkpoints {
 // Writes the state of `s` to `path`, through a temporary file in the same folder renamed over
 // it. TRACE.TXT, REGRESSION.TXT, the console and every saved part are flushed first, so the
 // files hold at least what the state says they hold. False with the reason when it failed.
+// A symbolic link is followed: the link stays and the file it names is replaced.
 bool save_state(State& s, const std::string& path, std::string& error);
+
+// Before a run: could a state be saved to `path` (its folder there and writable, and no
+// device or folder in the way)? False with the reason, as save_state words it.
+bool check_save_path(const std::string& path, std::string& error);
 
 // What a saved state says about its run, read without loading it.
 struct SavedRun {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -194,7 +195,7 @@ TEST_P(Refused, OneLineAndNothingTouched) {
                                                out.path() / "console", "", out.path() / "errors");
   EXPECT_EQ(1, status);
   const std::string errors = out.read("errors");
-  EXPECT_NE(std::string::npos, errors.find("st: ")) << errors;
+  EXPECT_EQ(0u, errors.rfind("tarnix-replay: cannot resume from st: ", 0)) << errors;
   EXPECT_NE(std::string::npos, errors.find(GetParam().message)) << errors;
   EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
   EXPECT_EQ("", out.read("console"));
@@ -202,6 +203,74 @@ TEST_P(Refused, OneLineAndNothingTouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, Refused, ::testing::ValuesIn(kRefusals));
+
+// A file the run would write only at its end, on a path it cannot write, is refused before the
+// run starts: a long run must not be lost to a typing slip.
+struct BadPath {
+  const char* what;
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void PrintTo(const BadPath& b, std::ostream* os) { *os << b.what; }
+
+class BadPathRefused : public ::testing::TestWithParam<BadPath> {};
+
+TEST_P(BadPathRefused, BeforeTheRunStarts) {
+  RunDir run(case_folder("golden/r9002"));
+  std::filesystem::create_directory(run.path() / "sub");
+  const auto before = run.files();
+  test_support::TempDir out;
+  std::vector<std::string> args = GetParam().args;
+  args.push_back("SCRIPT");
+  const int status = test_support::run_program(REPLAY_EXE, args, run.path(), out.path() / "console",
+                                               "", out.path() / "errors");
+  EXPECT_EQ(1, status);
+  EXPECT_EQ(std::string("tarnix-replay: ") + GetParam().message + "\n", out.read("errors"));
+  EXPECT_EQ("", out.read("console"));
+  EXPECT_TRUE(before == run.files()) << "a file of the folder changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BadPathRefused,
+    ::testing::Values(
+        BadPath{"checkpoint in no folder",
+                {"--checkpoint", "none/st"},
+                "cannot save the state to none/st: No such file or directory"},
+        BadPath{"checkpoint on a folder",
+                {"--checkpoint", "sub", "--every", "5"},
+                "cannot save the state to sub: sub is not a regular file"},
+        BadPath{"checkpoint on a device",
+                {"--checkpoint", "/dev/null"},
+                "cannot save the state to /dev/null: /dev/null is not a regular file"},
+        BadPath{"record in no folder",
+                {"--record", "none/r.jsonl"},
+                "cannot write the record to none/r.jsonl: No such file or directory"}),
+    [](const ::testing::TestParamInfo<BadPath>& i) {
+      std::string name;
+      for (const char* c = i.param.what; *c != 0; ++c) name += std::isalnum(*c) ? *c : '_';
+      return name;
+    });
+
+// A checkpoint on a symbolic link goes to the file the link names: the link stays a link.
+TEST(Checkpoint, WritesThroughASymbolicLink) {
+  RunDir run(case_folder("golden/r9002"));
+  run.write("SCRIPT", first_lines(run.read("SCRIPT"), 3));
+  std::filesystem::create_directory(run.path() / "states");
+  run.write("states/old.st", "old");
+  std::filesystem::create_symlink("states/old.st", run.path() / "link.st");
+  std::filesystem::create_symlink("states/new.st", run.path() / "dangling.st");
+  ASSERT_EQ(0, run.replay({"--checkpoint", "link.st", "SCRIPT"}, "console.txt"));
+  ASSERT_EQ(0, run.replay({"--checkpoint", "dangling.st", "SCRIPT"}, "console.txt"));
+  for (const char* link : {"link.st", "dangling.st"}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(run.path() / link)) << link;
+  }
+  EXPECT_EQ(3u, saved_run(run, "states/old.st").script_lines);
+  EXPECT_EQ(3u, saved_run(run, "states/new.st").script_lines);
+  EXPECT_EQ(2u, std::distance(std::filesystem::directory_iterator(run.path() / "states"),
+                              std::filesystem::directory_iterator()))
+      << "a temporary file stayed behind";
+}
 
 }  // namespace
 }  // namespace resume_test
