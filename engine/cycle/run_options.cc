@@ -1,6 +1,8 @@
 #include "engine/cycle/run_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdlib>
 
 namespace tarnix {
 
@@ -12,7 +14,15 @@ void add_run_options(CLI::App& app, RunOptions& options) {
   app.add_option("--every", options.every,
                  "Also save after every cycle whose number is a multiple of N")
       ->option_text("N")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            char* end = nullptr;
+            errno = 0;
+            const long long n = std::strtoll(text.c_str(), &end, 10);
+            const bool whole = !text.empty() && *end == '\0' && errno == 0;
+            return whole && n >= 1 ? std::string() : "N is a whole number from 1 on, not " + text;
+          },
+          "N"))
       ->needs("--checkpoint");
   app.add_option("--resume", options.resume,
                  "Continue the run saved in FILE instead of starting up")
