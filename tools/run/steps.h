@@ -12,7 +12,7 @@ struct Plan {
   std::filesystem::path bin;  // the folder of the programs
   std::filesystem::path dir;  // the engram folder, where every step runs
   std::string script;         // the script for a scripted run, absolute; empty: terminal
-  std::vector<std::string> engine_options;  // given to the engine as they are
+  std::vector<std::string> engine_options;  // the engine's options, their files absolute
 };
 
 // The preparation steps: fennick, tarnix-lint and lorvex, or none when the folder has no

@@ -2,6 +2,7 @@
 // engine it hands over to writes exactly what a run by hand writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ void copy_case(const std::string& name, const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(fs::path(CASES_DIR) / name)) {
     if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
   }
+}
+
+// Each file of `dir` with its bytes, in name order.
+std::vector<std::string> contents(const fs::path& dir) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    files.push_back(entry.path().filename().string() + ": " + read_file(entry.path()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 // The script is named relative to the caller's folder and the engram folder is a subfolder:
@@ -84,11 +95,77 @@ TEST(Run, CompiledFolderGoesStraightToTheEngineWithItsOptions) {
   EXPECT_EQ(read_file(dir.path() / "ENGOUT.TXT"),
             read_file(fs::path(CASES_DIR) / "startup-interrupts" / "expected" / "ENGOUT.TXT"));
 
-  // An option the engine does not know is its usage error, so it must have reached it.
-  r = run(dir.path(), {".", "SCRIPT", "--", "--no-such-option"});
+  // The record exists only if the option reached the engine.
+  r = run(dir.path(), {".", "SCRIPT", "--", "--record", "RECORD.jsonl"});
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("tarnix-replay"), std::string::npos);
-  EXPECT_NE(r.out.find("--no-such-option"), std::string::npos);
-  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(read_file(dir.path() / "RECORD.jsonl").find("\"cycle\""), std::string::npos);
+}
+
+// Every file the user names is taken from the folder tarnix-run is called in, as SCRIPT is,
+// although the engine runs in DIR: a run saves its state and record beside the engram, and
+// a second run resumes from them.
+TEST(Run, EngineOptionFilesAreTakenFromTheCallersFolder) {
+  TempDir caller;
+  const fs::path mine = caller.path() / "mine";
+  fs::create_directory(mine);
+  copy_case("programs-calls", mine);
+  fs::rename(mine / "SCRIPT", caller.path() / "typed.txt");
+  Ran r = run(caller.path(), {"mine", "typed.txt", "--", "--checkpoint", "mine/run.state",
+                              "--record", "mine/RECORD.jsonl"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(mine / "run.state"));
+  const std::string record = read_file(mine / "RECORD.jsonl");
+  EXPECT_NE(record.find("\"cycle\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(mine / "mine"));
+
+  r = run(caller.path(), {"mine", "typed.txt", "--", "--resume", "mine/run.state", "--record",
+                          "mine/RECORD.jsonl"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(mine / "RECORD.jsonl"), record);
+}
+
+// What tarnix-run cannot hand to the engine is a usage error before any step runs: exit
+// status 2, one line naming the fault, then the usage, and the folder as it was.
+TEST(Run, UsageErrorsOfEngineOptionsTouchNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;
+  } kCases[] = {
+      {{".", "SCRIPT", "--", "--bogus"}, "--bogus"},
+      {{".", "SCRIPT", "--", "--every", "5"}, "--every requires --checkpoint"},
+      {{".", "--", "--checkpoint"}, "--checkpoint"},
+      {{".", "SCRIPT", "--", "--checkpoint", "s", "stray"}, "stray"},
+      {{"--every", "5", ".", "SCRIPT"},
+       "--every is an engine option: give it after -- (DIR [SCRIPT] -- OPTIONS)"},
+      {{".", "SCRIPT", "--checkpoint=s"}, "--checkpoint is an engine option"},
+  };
+  TempDir dir;
+  copy_case("programs-calls", dir.path());
+  const std::vector<std::string> before = contents(dir.path());
+  for (const auto& c : kCases) {
+    const std::string shown = testing::PrintToString(c.args);
+    const Ran r = run(dir.path(), c.args);
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    const std::string first_line = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(first_line.rfind("tarnix-run: ", 0), 0u) << shown << ": " << r.err;
+    EXPECT_NE(first_line.find(c.first_line), std::string::npos) << shown << ": " << r.err;
+    EXPECT_NE(r.err.find("\nUsage: tarnix-run"), std::string::npos) << shown << ": " << r.err;
+  }
+  EXPECT_EQ(contents(dir.path()), before);
+}
+
+// --help lists the engine's options, from the engine's own option set.
+TEST(Run, HelpListsTheEngineOptions) {
+  TempDir dir;
+  const Ran r = run(dir.path(), {"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option :
+       {"--checkpoint FILE", "--every N", "--resume FILE", "--new-trace", "--record FILE"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
+  }
 }
 
 }  // namespace
