@@ -71,7 +71,11 @@ bool write_file(const std::string& path, const std::string& text, std::string& e
 bool export_run(const State& s, const std::string& dir, Exported& done, std::string& error) {
   const std::string lrn_path = dir + "/LRN.TXT";
   struct stat st;
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (::stat(dir.c_str(), &st) != 0) {
+    error = dir + ": " + std::strerror(errno) + " (make the folder first)";
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
     error = dir + " is not a folder";
     return false;
   }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,11 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::st
     }
     if (i < line.size() && line[i] != ' ') {
       error = where + "the cycle number must be followed by one blank";
+      return false;
+    }
+    if (cycle > INT32_MAX) {  // the engine's cycle count never gets there: a run without end
+      error = where + "cycle " + line.substr(0, i) + " is beyond the last cycle a run counts (" +
+              std::to_string(INT32_MAX) + ")";
       return false;
     }
     if (cycle < last) {

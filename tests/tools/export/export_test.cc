@@ -171,6 +171,25 @@ TEST(Export, RefusesWithoutTouchingAFile) {
     EXPECT_FALSE(dir.exists("LOG.TXT") || dir.exists("WORD.TXT"));
   }
   {
+    SCOPED_TRACE("no such folder, or a file");
+    test_support::TempDir dir;
+    dir.write("file", "x");
+    const struct {
+      const char* dir;
+      const char* error;
+    } cases[] = {
+        {"none", "tarnix-export: none: No such file or directory (make the folder first)\n"},
+        {"file", "tarnix-export: file is not a folder\n"},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(1, test_support::run_program(EXPORT_EXE, {(old.path() / "st").string(), c.dir},
+                                             dir.path(), out.path() / "export.out", "",
+                                             out.path() / "errors"));
+      EXPECT_EQ(c.error, out.read("errors"));
+    }
+    EXPECT_FALSE(dir.exists("none"));
+  }
+  {
     SCOPED_TRACE("a damaged state");
     test_support::TempDir dir;
     std::string bytes = old.read("st");

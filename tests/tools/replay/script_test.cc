@@ -17,6 +17,7 @@ TEST(ScriptErrors, NameTheFileAndTheReason) {
   TempDir dir;
   dir.write("bad.txt", "1 hello\n\nthree\n");
   dir.write("down.txt", "5 a\n3 b\n");
+  dir.write("far.txt", "2147483647 a\n2147483648 b\n");
   const std::string d = dir.str();
   const struct {
     std::string path, error;
@@ -25,6 +26,9 @@ TEST(ScriptErrors, NameTheFileAndTheReason) {
       {d, "cannot read script " + d + ": Is a directory"},
       {d + "/bad.txt", "script " + d + "/bad.txt, line 3: does not start with a cycle number"},
       {d + "/down.txt", "script " + d + "/down.txt, line 2: cycle 3 comes after cycle 5"},
+      {d + "/far.txt", "script " + d +
+                           "/far.txt, line 2: cycle 2147483648 is beyond the last cycle a run "
+                           "counts (2147483647)"},
   };
   for (const auto& c : cases) {
     std::vector<tarnix::ScriptLine> lines;
