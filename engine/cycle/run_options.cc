@@ -6,6 +6,28 @@
 
 namespace tarnix {
 
+void take_files_from(RunOptions& options, const std::string& folder) {
+  for (std::string* file : {&options.checkpoint, &options.resume, &options.record}) {
+    if (!file->empty() && (*file)[0] != '/') *file = folder + "/" + *file;
+  }
+}
+
+// Each value after '=', so that one beginning with a dash stays a value. An empty file name
+// means no file, as no option does.
+std::vector<std::string> run_arguments(const RunOptions& options) {
+  std::vector<std::string> words;
+  if (!options.checkpoint.empty()) {
+    words.push_back("--checkpoint=" + options.checkpoint);
+    if (options.every > 0) words.push_back("--every=" + std::to_string(options.every));
+  }
+  if (!options.resume.empty()) {
+    words.push_back("--resume=" + options.resume);
+    if (options.new_trace) words.push_back("--new-trace");
+  }
+  if (!options.record.empty()) words.push_back("--record=" + options.record);
+  return words;
+}
+
 void add_run_options(CLI::App& app, RunOptions& options) {
   app.get_formatter()->column_width(34);
   app.add_option("--checkpoint", options.checkpoint,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -22,5 +23,12 @@ struct RunOptions {
 
 // Adds --checkpoint, --every, --resume and --new-trace to `app`, filling `options`.
 void add_run_options(CLI::App& app, RunOptions& options);
+
+// Every file the options name, a relative one taken from `folder` (a program that runs the
+// engine in another folder hands on the files its user named).
+void take_files_from(RunOptions& options, const std::string& folder);
+
+// The options as the command line that add_run_options reads back into the same options.
+std::vector<std::string> run_arguments(const RunOptions& options);
 
 }  // namespace tarnix

@@ -11,9 +11,8 @@
 namespace run {
 
 // `words` (what followed `--`) checked as the engine checks its command line. Returns the
-// arguments to hand to the engine: the options given, each as `--name=value` (a flag given
-// bare, bare), every file named made absolute against `caller`. Throws CLI::ParseError, with a
-// one-line reason, on a usage error.
+// arguments to hand to the engine: the same options, every file named taken from `caller`.
+// Throws CLI::ParseError, with a one-line reason, on a usage error.
 std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
                                           const std::filesystem::path& caller);
 
