@@ -237,7 +237,12 @@ bool Debugger::cmd_break(const Args& a) {
   }
   ++next_break_;
   breaks_.push_back(b);
-  say(describe(b) + (b.held ? ": holds now, stops when it next turns true" : ""));
+  // A cycle already begun is kept too: a load may take the run back before it.
+  const bool passed = b.kind == BreakKind::kCycle && b.cycle <= s_->cyccnt;
+  say(describe(b) + (b.held ? ": holds now, stops when it next turns true" : "") +
+      (passed ? ": cycle " + std::to_string(b.cycle) +
+                    " has begun already; it stops there after a load goes back before it"
+              : ""));
   return false;
 }
 
