@@ -63,7 +63,7 @@ const Command CommandTable::kAll[] = {
      "It goes before the script's unread lines.", &Debugger::cmd_type},
     {"save", "", "save FILE", "save the run's whole state to FILE",
      "Inside a cycle it first runs to the cycle's end. tarnix and tarnix-replay continue such a "
-     "file with --resume.",
+     "file with --resume. FILE is the rest of the line, blanks included (for load too).",
      &Debugger::cmd_save},
     {"load", "", "load FILE", "go back (or on) to the run saved in FILE",
      "TRACE.TXT is cut to what it held then, and the script goes on after the lines used then; "
@@ -266,11 +266,23 @@ bool Debugger::cmd_delete(const Args& a) {
 
 // ---- Acting ------------------------------------------------------------------------------
 
-bool Debugger::cmd_type(const Args&) {
-  // The text is the rest of the line as typed, blanks included, after one blank.
+std::string Debugger::after_command() const {
   size_t at = raw_line_.find_first_not_of(" \t");
   at = raw_line_.find_first_of(" \t", at);
-  std::string text = at == std::string::npos ? "" : raw_line_.substr(at + 1);
+  return at == std::string::npos ? "" : raw_line_.substr(at + 1);
+}
+
+// A name may hold blanks: it is the rest of the line.
+std::string Debugger::file_argument() const {
+  const std::string rest = after_command();
+  const size_t first = rest.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
+}
+
+bool Debugger::cmd_type(const Args&) {
+  // The text is the rest of the line as typed, blanks included, after one blank.
+  std::string text = after_command();
   if (text.size() > static_cast<size_t>(kKeyLineMax)) {
     return fail("type: at most " + std::to_string(kKeyLineMax) + " characters");
   }

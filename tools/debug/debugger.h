@@ -104,6 +104,8 @@ class Debugger : public Hooks {
 
   void say(const std::string& text);
   bool fail(const std::string& text);  // an error line; the command changes nothing
+  std::string after_command() const;   // the typed line after its command and one blank
+  std::string file_argument() const;   // that, without blanks around it: a file's name
   bool node_arg(const std::string& arg, int32_t& node);
   std::string line_text(int32_t j) const;
   void say_meaning(int32_t n);

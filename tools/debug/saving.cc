@@ -10,33 +10,35 @@ namespace tarnix {
 
 using Args = std::vector<std::string>;
 
-bool Debugger::cmd_save(const Args& a) {
-  if (a.size() != 1) return fail("usage: save FILE");
-  const std::filesystem::path folder = std::filesystem::path(a[0]).parent_path();
+bool Debugger::cmd_save(const Args&) {
+  const std::string file = file_argument();
+  if (file.empty()) return fail("usage: save FILE");
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
     return fail("save: no folder " + folder.string());
   }
   if (place_ == Place::kStart || place_ == Place::kCycleEnd) {
-    save_now(a[0]);
+    save_now(file);
     return false;
   }
   say("save: running to the end of cycle " + std::to_string(s_->cyccnt) + " first");
-  pending_file_ = a[0];
+  pending_file_ = file;
   pending_load_ = false;
   mode_ = Mode::kSaveThen;
   return true;
 }
 
-bool Debugger::cmd_load(const Args& a) {
-  if (a.size() != 1) return fail("usage: load FILE");
-  if (!std::ifstream(a[0], std::ios::binary)) return fail("load: cannot read " + a[0]);
+bool Debugger::cmd_load(const Args&) {
+  const std::string file = file_argument();
+  if (file.empty()) return fail("usage: load FILE");
+  if (!std::ifstream(file, std::ios::binary)) return fail("load: cannot read " + file);
   if (place_ == Place::kStart || place_ == Place::kCycleEnd) {
-    load_now(a[0]);
+    load_now(file);
     return false;
   }
   say("load: running to the end of cycle " + std::to_string(s_->cyccnt) + " first");
-  pending_file_ = a[0];
+  pending_file_ = file;
   pending_load_ = true;
   mode_ = Mode::kSaveThen;
   return true;
