@@ -1,18 +1,23 @@
 // builtins-doc: prints the reference of the built-in nodes (docs/built-ins.md).
-#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "tarnix/version.h"
 #include "tools/builtins_doc/builtins_doc.h"
+#include "tools/cli/command_line.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Writes the reference of the engine's built-in nodes as Markdown."};
-  app.set_version_flag("--version", TARNIX_VERSION);
+  CLI::App app{"Writes the reference of the engine's built-in nodes as Markdown.", "builtins-doc"};
+  tarnix_cli::add_version(app);
+  app.footer(
+      "Reads:  nothing: the node list and the action chain are the engine's own\n"
+      "Writes: FILE, or standard output\n"
+      "Exit status: 0 after writing; 1 when FILE cannot be written; 2 for a usage error.\n");
   std::string output;
-  app.add_option("-o,--output", output, "file to write (default: standard output)");
-  CLI11_PARSE(app, argc, argv);
+  app.add_option("-o,--output", output, "file to write (default: standard output)")
+      ->option_text("FILE");
+  const int parsed = tarnix_cli::parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
 
   const std::string md = tarnix::builtins_markdown();
   if (output.empty()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tarnix/version.h"
@@ -24,9 +25,13 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"fennick", FENNICK_EXE, {"extra"}},         {"lorvex", LORVEX_EXE, {"--", "extra"}},
-    {"tarnix-lint", LINT_EXE, {".", "extra"}},   {"tarnix-run", RUN_EXE, {".", "SCRIPT", "extra"}},
-    {"tarnix-graph", GRAPH_EXE, {".", "extra"}}, {"tarnix-report", REPORT_EXE, {".", "extra"}},
+    {"fennick", FENNICK_EXE, {"extra"}},
+    {"lorvex", LORVEX_EXE, {"--", "extra"}},
+    {"tarnix-lint", LINT_EXE, {".", "extra"}},
+    {"tarnix-run", RUN_EXE, {".", "SCRIPT", "extra"}},
+    {"tarnix-graph", GRAPH_EXE, {".", "extra"}},
+    {"tarnix-report", REPORT_EXE, {".", "extra"}},
+    {"builtins-doc", BUILTINS_DOC_EXE, {"extra"}},
 };
 
 struct Ran {
@@ -77,6 +82,25 @@ TEST_P(CommandLine, UnknownOptionOrStrayArgumentIsAUsageError) {
     EXPECT_EQ(r.err.rfind(std::string(GetParam().name) + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\nUsage: " + std::string(GetParam().name)), std::string::npos) << r.err;
     EXPECT_EQ(r.files, 2u) << args.back();
+  }
+}
+
+// A flag takes no value: CLI11 would take "--werror=1" and have "--werror=0" turn it off.
+TEST(CommandLine, FlagGivenAValueIsAUsageError) {
+  const Program& lint = kPrograms[2];
+  const Program& graph = kPrograms[4];
+  const std::pair<const Program*, const char*> kFlags[] = {{&lint, "--werror=1"},
+                                                           {&lint, "--werror=true"},
+                                                           {&graph, "--learned=0"},
+                                                           {&lint, "--help=1"}};
+  for (const auto& [program, arg] : kFlags) {
+    const Ran r = run(*program, {arg});
+    const std::string flag = std::string(arg).substr(0, std::string(arg).find('='));
+    EXPECT_EQ(r.status, 2) << arg;
+    EXPECT_EQ(r.out, "") << arg;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              std::string(program->name) + ": " + flag + " takes no value: " + arg);
+    EXPECT_EQ(r.files, 2u) << arg;
   }
 }
 
