@@ -10,6 +10,7 @@
 #include "engine/cycle/checkpoints.h"
 #include "engine/cycle/driver.h"
 #include "engine/cycle/engine.h"
+#include "engine/cycle/params.h"
 #include "engine/cycle/record.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
@@ -105,9 +106,10 @@ bool read_params(State& s) {
       &State::vsimpmin, &State::simpmin, &State::fullmin, &State::fullmax,   &State::factor,
       &State::run,      &State::nxthold, &State::pntrig,  &State::frequency, &State::sequence,
   };
+  static_assert(sizeof kParams / sizeof kParams[0] == kParamCount);
   int i = 0;
   for (int32_t State::*reg : kParams) {
-    if (i == 6) {
+    if (i == kStartStateParam) {
       if (s.run == 0) {
         s.console->say(" hit <enter> to run, type $<enter> to stop\n");
         char typed[kKeyLineMax + 1];
@@ -122,14 +124,13 @@ bool read_params(State& s) {
       s.phraselen = 0;
     }
     int32_t v = 0;
-    if (s.param.scan_int(v) != 1) {
+    if (read_param(s.param, v).how != TextIn::IntRead::kValue) {
       s.console->say(" error: param.TXT needs ten numbers\n");
       return false;
     }
     s.*reg = v;
     trace_param(s, i, v);
-    s.param.skip_line();
-    if (i == 6) s.hold = s.nxthold;
+    if (i == kStartStateParam) s.hold = s.nxthold;
     ++i;
   }
   return true;

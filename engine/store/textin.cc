@@ -83,11 +83,11 @@ void TextIn::skip_space() {
   while (is_space(peek())) ++pos_;
 }
 
-int TextIn::scan_int(int32_t& v) {
+TextIn::IntRead TextIn::read_int(int32_t& v) {
   skip_space();
   if (peek() < 0) {
     eof_ = true;
-    return -1;
+    return IntRead::kEnd;
   }
   bool neg = false;
   if (peek() == '+' || peek() == '-') {
@@ -107,11 +107,11 @@ int TextIn::scan_int(int32_t& v) {
     ++pos_;
   }
   if (peek() < 0) eof_ = true;  // the number ran into the end of the file
-  if (digits == 0 || too_big) return 0;
-  int64_t val = neg ? -mag : mag;
-  if (val > INT32_MAX || val < INT32_MIN) return 0;
+  if (digits == 0) return IntRead::kNotANumber;
+  const int64_t val = neg ? -mag : mag;
+  if (too_big || val > INT32_MAX || val < INT32_MIN) return IntRead::kOutOfRange;
   v = static_cast<int32_t>(val);
-  return 1;
+  return IntRead::kValue;
 }
 
 bool TextIn::scan_word(std::string_view& w) {

@@ -28,9 +28,13 @@ class TextIn {
 
   // One character, or -1 at the end (which sets the end flag).
   int get();
-  // Like a "%d" read: skips white space, then an optional sign and digits. Returns 1 with
-  // the value, 0 when the text there is not a 32-bit integer, -1 at the end of the file.
-  int scan_int(int32_t& v);
+
+  // How a "%d" read ended: with a value, at the end of the file, at text that is no number,
+  // or at a number that does not fit 32 bits.
+  enum class IntRead { kValue, kEnd, kNotANumber, kOutOfRange };
+  // Like a "%d" read: skips white space, then an optional sign and digits. Sets `v` only
+  // when it returns kValue.
+  IntRead read_int(int32_t& v);
   // Like a "%s" read: skips white space, then takes characters up to the next white space.
   bool scan_word(std::string& w);
   // The same, without a copy: `w` views the file's text and stays valid while it is open.
@@ -41,10 +45,14 @@ class TextIn {
   bool get_line(char* buf, int cap);
   // Skips the rest of the current line, its line end included.
   void skip_line();
+  // Skips white space, line ends included.
+  void skip_space();
+
+  // Where the next read starts, in characters of the text.
+  size_t offset() const { return pos_; }
 
  private:
   int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
-  void skip_space();
 
   std::string text_;
   size_t pos_ = 0;

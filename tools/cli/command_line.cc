@@ -1,10 +1,31 @@
 #include "tools/cli/command_line.h"
 
 #include <iostream>
+#include <string>
 
 #include "tarnix/version.h"
 
 namespace tarnix_cli {
+namespace {
+
+// CLI11 takes "--flag=VALUE" as the flag set to VALUE, so "--werror=1" would pass unnoticed
+// (and "--werror=0" would turn the flag off); a flag here takes no value.
+void refuse_flag_values(const CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") return;
+    const size_t equals = arg.find('=');
+    if (arg.rfind("--", 0) != 0 || equals == std::string::npos) continue;
+    const std::string name = arg.substr(2, equals - 2);
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->get_expected_max() == 0 && option->check_lname(name)) {
+        throw CLI::ArgumentMismatch("--" + name + " takes no value: " + arg);
+      }
+    }
+  }
+}
+
+}  // namespace
 
 void add_version(CLI::App& app) {
   app.set_version_flag("--version", TARNIX_VERSION, "Print the version and exit");
@@ -12,6 +33,7 @@ void add_version(CLI::App& app) {
 
 int parse(CLI::App& app, int argc, char** argv) {
   try {
+    refuse_flag_values(app, argc, argv);
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();

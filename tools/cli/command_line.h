@@ -1,6 +1,7 @@
 // The command-line conventions of every program: --help and --version print on standard
 // output and exit 0; an unknown option or an argument the program does not take prints one
-// line naming it and the usage on standard error and exits 2; `--` ends the options.
+// line naming it and the usage on standard error and exits 2 (so does a flag given a value,
+// "--flag=VALUE"); `--` ends the options.
 #pragma once
 
 #include <CLI/CLI.hpp>

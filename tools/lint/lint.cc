@@ -1,18 +1,47 @@
 #include "tools/lint/lint.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "tools/lint/layout_checks.h"
 #include "tools/lint/numbering.h"
+#include "tools/lint/param_check.h"
 #include "tools/lint/program_checks.h"
 #include "tools/lint/word_list_check.h"
 
 namespace lint {
+namespace {
+
+// The start state from PARAM.TXT. When there is none, a note says that the states never
+// reached cannot be looked for: at the place PARAM.TXT is refused, or at its start.
+std::optional<int> start_state(const std::optional<ParamValues>& params, Findings& out) {
+  if (params && params->start_state()) return params->start_state();
+  int line = 1, column = 1;
+  for (const Finding& f : out) {
+    if (f.check == "param") {
+      line = f.line;
+      column = f.column;
+    }
+  }
+  const std::string missing = params ? "PARAM.TXT gives no start state (number " +
+                                           std::to_string(tarnix::kStartStateParam + 1) + ")"
+                                     : std::string("no PARAM.TXT");
+  note(out, "PARAM.TXT", line, column,
+       missing + ", so program states never reached from the start state are not looked for",
+       "unreached-state");
+  return std::nullopt;
+}
+
+}  // namespace
 
 Findings check(const Sources& sources) {
   Findings out;
+  std::optional<ParamValues> params;
+  if (sources.param) params = check_params(*sources.param, out);
   if (!sources.engram) {
     error(out, "ENGRAM.TXT", 1, 1, "cannot read ENGRAM.TXT", "missing-file");
+    sort_findings(out);
     return out;
   }
   const std::vector<std::string>& lines = *sources.engram;
@@ -27,7 +56,7 @@ Findings check(const Sources& sources) {
     const Numbering numbering = number_lines(lines, *sources.ary, words, out);
     check_duplicates(numbering, out);
     check_builtin_names(numbering, out);
-    check_programs(numbering, sources.param ? start_state(*sources.param) : std::nullopt, out);
+    check_programs(numbering, start_state(params, out), out);
   }
   sort_findings(out);
   return out;
@@ -35,9 +64,9 @@ Findings check(const Sources& sources) {
 
 int run(const std::filesystem::path& dir, bool werror, std::ostream& out) {
   const Findings findings = check(read_sources(dir));
-  for (const Finding& f : findings) out << format(f) << '\n';
+  for (const Finding& f : findings) out << format(f, dir) << '\n';
   const bool failed = std::any_of(findings.begin(), findings.end(), [werror](const Finding& f) {
-    return werror || f.severity == Severity::kError;
+    return f.severity == Severity::kError || (werror && f.severity == Severity::kWarning);
   });
   return failed ? 1 : 0;
 }

@@ -1,14 +1,11 @@
 #include "tools/lint/program_checks.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "engine/store/nodes.h"
 #include "tools/compiler/table_limits.h"
-#include "tools/compiler/text_file.h"
 
 namespace lint {
 namespace {
@@ -17,7 +14,6 @@ constexpr char kFile[] = "ENGRAM.TXT";
 constexpr int kNull = tarnix::node::kNull;  // interrupts hand over to the lines from node 1
 constexpr int kActionFirst = tarnix::node::kActionFirst;
 constexpr int kActionLast = tarnix::node::kActionLast;
-constexpr int kStartParameter = 7;
 
 bool is_control(const NumberedLine& l) { return l.type == 2 || l.type == 4; }
 
@@ -121,20 +117,6 @@ void check_unreached(const Numbering& numbering, const Graph& g, int start, Find
 }
 
 }  // namespace
-
-std::optional<int> start_state(const std::string& param) {
-  int count = 0;
-  for (const std::string& line : lorvex::split_lines(param)) {
-    size_t i = 0;
-    while (i < line.size() && lorvex::is_white(line[i])) ++i;
-    if (i == line.size()) continue;  // blank lines between values are skipped
-    if (!std::isdigit(static_cast<unsigned char>(line[i])) && line[i] != '-' && line[i] != '+') {
-      return std::nullopt;
-    }
-    if (++count == kStartParameter) return std::atoi(line.c_str() + i);
-  }
-  return std::nullopt;
-}
 
 void check_programs(const Numbering& numbering, std::optional<int> start, Findings& out) {
   const Graph g = build(numbering);

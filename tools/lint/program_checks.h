@@ -3,18 +3,15 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "tools/lint/findings.h"
 #include "tools/lint/numbering.h"
 
 namespace lint {
 
-// The start state PARAM.TXT gives (its seventh number), when it gives one.
-std::optional<int> start_state(const std::string& param);
-
 // A state the outer program flow reaches but leaves by no line, and a state no program
-// reaches at all. Without a start state only the first check runs.
+// reaches at all. Without a start state (no PARAM.TXT, or one the engine refuses) only the
+// first check runs.
 void check_programs(const Numbering& numbering, std::optional<int> start, Findings& out);
 
 }  // namespace lint

@@ -87,8 +87,12 @@ TEST_P(CommandLine, UnknownOptionOrStrayArgumentIsAUsageError) {
 
 // A flag takes no value: CLI11 would take "--werror=1" and have "--werror=0" turn it off.
 TEST(CommandLine, FlagGivenAValueIsAUsageError) {
-  const Program& lint = kPrograms[2];
-  const Program& graph = kPrograms[4];
+  const auto named = [](const std::string& name) {
+    return std::find_if(std::begin(kPrograms), std::end(kPrograms),
+                        [&name](const Program& p) { return p.name == name; });
+  };
+  const Program& lint = *named("tarnix-lint");
+  const Program& graph = *named("tarnix-graph");
   const std::pair<const Program*, const char*> kFlags[] = {{&lint, "--werror=1"},
                                                            {&lint, "--werror=true"},
                                                            {&graph, "--learned=0"},

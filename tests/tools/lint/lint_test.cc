@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/engine/fixture.h"
 #include "tests/tools/compiler/fixtures.h"
 #include "tools/wordlist/fennick.h"
 
@@ -186,10 +190,13 @@ TEST(Lint, StatesReachedFromInterruptsCallsAndConstantsAreNotReported) {
   EXPECT_EQ(joined(findings_of({engram})), "");
 }
 
-// Without PARAM.TXT the start state is unknown: nothing is called unreached.
+// Without PARAM.TXT the start state is unknown: nothing is called unreached, and a note
+// says that this is not looked for.
 TEST(Lint, NoStartStateNoReachabilityCheck) {
   Folder folder{good() + src('2', "lost", "always", "main", "print"), ""};
-  EXPECT_EQ(joined(findings_of(folder)), "");
+  EXPECT_EQ(joined(findings_of(folder)),
+            "  PARAM.TXT:1:1: note: no PARAM.TXT, so program states never reached from the start "
+            "state are not looked for [unreached-state]\n");
 }
 
 // The compiler's refusals, said before it runs: more names than node numbers, and a word
@@ -200,7 +207,7 @@ TEST(Lint, OverflowsTheCompilerWouldRefuse) {
     const std::string n = std::to_string(i);
     many += src('1', "a" + n, "b" + n, "c" + n, "d" + n);
   }
-  std::vector<std::string> found = findings_of({many, ""});
+  std::vector<std::string> found = findings_of({many});
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.back(),
             "ENGRAM.TXT:4751:1: error: more than 19400 node numbers in use: lorvex "
@@ -209,7 +216,7 @@ TEST(Lint, OverflowsTheCompilerWouldRefuse) {
   std::string words;
   for (int i = 0; i < 2000; ++i) words += src('1', "(w" + std::to_string(i) + ")", "x", "y", "z");
   words += src('1', "a", "b", "(w1999)", "null");
-  found = findings_of({words, ""});
+  found = findings_of({words});
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.back().substr(0, 32), "ENGRAM.TXT:2001:31: error: word ");
 }
@@ -276,6 +283,171 @@ TEST(Lint, OwnEngramsHaveNoError) {
     EXPECT_EQ(files(), before) << "the checker wrote a file";
     EXPECT_EQ(out.str().find(": error: "), std::string::npos) << folder << "\n" << out.str();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- PARAM.TXT --------------------------------------------------------------------------
+
+struct ParamCase {
+  const char* name;
+  std::string text;
+  const char* finding;  // the [param] finding; "" when start-up takes the file
+};
+
+void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.name; }
+
+const char kNeeds[] = "PARAM.TXT needs ten numbers, one at the start of each line: ";
+
+// kParam's first `count` lines.
+std::string param_lines(int count) {
+  std::string text;
+  size_t at = 0;
+  for (int i = 0; i < count; ++i) {
+    const size_t end = std::string(kParam).find('\n', at) + 1;
+    text += std::string(kParam).substr(at, end - at);
+    at = end;
+  }
+  return text;
+}
+
+const ParamCase kParamCases[] = {
+    {"CutShort", param_lines(4),
+     "PARAM.TXT:4:4: error: {}the file ends after 4, so number 5 (the slowdown factor) and "
+     "those after it are missing"},
+    {"NineNumbersNoLastLineEnd", param_lines(9) + "  ",
+     "PARAM.TXT:10:3: error: {}the file ends after 9, so number 10 (the sound learning switch) "
+     "is missing"},
+    {"Empty", "\n\n", "PARAM.TXT:2:1: error: {}the file has none"},
+    {"WordForTheStartState", param_lines(6) + "\t start 401\n12\n5\n0\n",
+     "PARAM.TXT:7:3: error: {}line 7 starts with 'start', not with number 7 (the start state)"},
+    {"SignAlone", param_lines(9) + "+ 1\n",
+     "PARAM.TXT:10:1: error: {}line 10 starts with '+', not with number 10 (the sound learning "
+     "switch)"},
+    {"TooLarge", param_lines(7) + "99999999999999999999999999 trigger\n5\n0\n",
+     "PARAM.TXT:8:1: error: {}line 8 starts with '999999999999999999999999...', too large for "
+     "number 8 (the pn interrupt trigger level), which is at most 2147483647"},
+    {"TooSmall", param_lines(2) + "-2147483649\n100\n0\n1\n401\n12\n5\n0\n",
+     "PARAM.TXT:3:1: error: {}line 3 starts with '-2147483649', too small for number 3 (the "
+     "first cycle of full tracing), which is at least -2147483648"},
+    // Blank lines, indents, CR LF line ends, comments glued to the number and the widest
+    // numbers are all taken.
+    {"TakenAsTheEngineReadsIt", "0\r\n\r\n  -2147483648\r\n\t0x\n2147483647\n0\n1\n401\n12\n5\n0",
+     ""},
+};
+
+std::string param_finding(const ParamCase& c) {
+  std::string want = c.finding;
+  const size_t slot = want.find("{}");
+  if (slot != std::string::npos) want.replace(slot, 2, kNeeds);
+  return want.empty() ? want : want + " [param]";
+}
+
+class LintParams : public testing::TestWithParam<ParamCase> {};
+
+TEST_P(LintParams, RefusesWhatStartUpRefusesAndSaysWhy) {
+  const ParamCase& c = GetParam();
+  std::string found;
+  for (const std::string& line : findings_of({good(), c.text})) {
+    if (line.find("[param]") != std::string::npos) found += line;
+  }
+  EXPECT_EQ(found, param_finding(c));
+}
+
+// Both read PARAM.TXT with start-up's reader; this keeps them from parting ways. Each reads
+// the same file on disk.
+TEST_P(LintParams, AgreesWithTheEngine) {
+  engine_test::EngineDir dir;
+  dir.write("PARAM.TXT", GetParam().text);
+  const lint::Findings found = lint::check(lint::read_sources(dir.path()));
+  const bool lint_refuses = std::any_of(found.begin(), found.end(),
+                                        [](const lint::Finding& f) { return f.check == "param"; });
+  const engine_test::EngineRun run = dir.run();
+  const std::string refusal = " error: param.TXT needs ten numbers\n";
+  const bool engine_refuses =
+      run.console.size() >= refusal.size() &&
+      run.console.compare(run.console.size() - refusal.size(), refusal.size(), refusal) == 0;
+  EXPECT_EQ(lint_refuses, engine_refuses) << run.console;
+  EXPECT_EQ(run.status, engine_refuses ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Params, LintParams, testing::ValuesIn(kParamCases),
+                         [](const testing::TestParamInfo<ParamCase>& info) {
+                           return info.param.name;
+                         });
+
+// The start state is used whenever PARAM.TXT gives it, even when a later number is refused;
+// without it a note says that unreached states are not looked for.
+TEST(Lint, StartStateOfARefusedParamFile) {
+  const std::string engram = good() + src('2', "lost", "always", "main", "print");
+  const auto checks = [&engram](const std::string& param) {
+    std::string text;
+    for (const lint::Finding& f : lint::check(sources_of({engram, param}))) {
+      text += f.file + ":" + std::to_string(f.line) + " " + f.check + "\n";
+    }
+    return text;
+  };
+  EXPECT_EQ(checks(param_lines(7) + "x\n5\n0\n"),
+            "ENGRAM.TXT:4 unreached-state\nPARAM.TXT:8 param\n");
+  EXPECT_EQ(checks(param_lines(6) + "main\n12\n5\n0\n"),
+            "PARAM.TXT:7 param\nPARAM.TXT:7 unreached-state\n");
+  const lint::Findings found = lint::check(sources_of({engram, param_lines(3)}));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[1].severity, lint::Severity::kNote);
+  EXPECT_EQ(found[1].text,
+            "PARAM.TXT gives no start state (number 7), so program states never reached from the "
+            "start state are not looked for");
+  // A note is no failure, even with --werror.
+  ScratchDir dir;
+  dir.write("ENGRAM.TXT", good());
+  std::ostringstream console;
+  fennick::run(dir.path(), console);
+  dir.write("ARY.TXT", names());
+  std::ostringstream out;
+  EXPECT_EQ(lint::run(dir.path(), true, out), 0);
+  EXPECT_NE(out.str().find(": note: no PARAM.TXT"), std::string::npos) << out.str();
+}
+
+// ---- Paths ------------------------------------------------------------------------------
+
+// The folder as the user named it, joined with the file's name: an editor in the folder the
+// checker ran in finds the place. No "./" for the current folder.
+TEST(Lint, PathsAreTheFolderAsGivenWithTheFileName) {
+  const lint::Finding f{"ENGRAM.TXT", 4, 3, lint::Severity::kError, "a tab", "tab"};
+  const std::pair<const char*, const char*> kDirs[] = {
+      {"", "ENGRAM.TXT"},
+      {".", "ENGRAM.TXT"},
+      {"./", "ENGRAM.TXT"},
+      {"mine", "mine/ENGRAM.TXT"},
+      {"mine/", "mine/ENGRAM.TXT"},
+      {"./mine", "./mine/ENGRAM.TXT"},
+      {"../up/mine", "../up/mine/ENGRAM.TXT"},
+      {"/abs/mine", "/abs/mine/ENGRAM.TXT"},
+  };
+  for (const auto& [dir, path] : kDirs) {
+    EXPECT_EQ(format(f, dir), std::string(path) + ":4:3: error: a tab [tab]") << dir;
+  }
+}
+
+// The program run from the parent folder, as a user runs it on a folder of their own.
+TEST(Lint, ProgramSaysPathsFromTheFolderItRunsIn) {
+  ScratchDir parent, capture;
+  std::filesystem::create_directory(parent.path() / "mine");
+  const std::filesystem::path mine = parent.path() / "mine";
+  test_support::write_file(mine / "ENGRAM.TXT", good() + "1 (sky)\tcolor\n");
+  test_support::write_file(mine / "ARY.TXT", names());
+  test_support::write_file(mine / "PARAM.TXT", kParam);
+  std::ostringstream console;
+  fennick::run(mine, console);
+  const auto lint_in = [&capture](const std::filesystem::path& where,
+                                  const std::vector<std::string>& args) {
+    EXPECT_EQ(test_support::run_program(LINT_EXE, args, where, capture.path() / "out"), 1);
+    return test_support::read_file(capture.path() / "out");
+  };
+  EXPECT_EQ(lint_in(parent.path(), {"mine"}).rfind("mine/ENGRAM.TXT:4:8: error: ", 0), 0u);
+  EXPECT_EQ(lint_in(mine, {}).rfind("ENGRAM.TXT:4:8: error: ", 0), 0u);
 }
 
 }  // namespace
