@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
       "when a script is given. Without ENGRAM.TXT in DIR the compile steps are skipped.\n"
       "The engine's options go after --; they are checked before any step runs. SCRIPT and\n"
       "the files the engine's options name are taken from the folder this program is called\n"
-      "in, not from DIR. The engine replaces this program, so Ctrl-C and signals reach it\n"
+      "in, not from DIR; tarnix-lint runs there too, so its findings name DIR's files as you\n"
+      "see them. The engine replaces this program, so Ctrl-C and signals reach it\n"
       "directly.",
       "tarnix-run"};
   tarnix_cli::add_version(app);
@@ -77,6 +78,6 @@ int main(int argc, char** argv) {
 
   run::Plan plan{own_folder(argv[0]), std::filesystem::absolute(dir),
                  script.empty() ? std::string() : std::filesystem::absolute(script).string(),
-                 std::move(engine_options)};
+                 std::move(engine_options), dir};
   return run::run_plan(plan, std::cout);
 }

@@ -22,11 +22,15 @@ std::vector<char*> argv_of(const std::vector<std::string>& step) {
 }
 
 // Runs one preparation step and waits for it; its exit status, or 128 + a signal.
-int run_child(const Plan& plan, const std::vector<std::string>& step) {
-  const std::string path = (plan.bin / step[0]).string();
-  std::vector<char*> argv = argv_of(step);
+int run_child(const Plan& plan, const Step& step) {
+  const std::string path = (plan.bin / step.words[0]).string();
+  std::vector<char*> argv = argv_of(step.words);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!step.in_callers_folder) posix_spawn_file_actions_addchdir_np(&actions, plan.dir.c_str());
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
     std::cerr << "tarnix-run: cannot start " << path << ": " << std::strerror(failed) << "\n";
     return 127;
@@ -46,9 +50,11 @@ std::string shown(const std::vector<std::string>& step) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> compile_steps(const Plan& plan) {
+std::vector<Step> compile_steps(const Plan& plan) {
   if (!std::filesystem::exists(plan.dir / "ENGRAM.TXT")) return {};
-  return {{"fennick"}, {"tarnix-lint"}, {"lorvex"}};
+  // The checker runs where the user is, on the folder as named, so that its findings name
+  // files an editor opened there can jump to.
+  return {{{"fennick"}}, {{"tarnix-lint", plan.typed_dir}, true}, {{"lorvex"}}};
 }
 
 std::vector<std::string> engine_step(const Plan& plan) {
@@ -63,23 +69,25 @@ std::vector<std::string> engine_step(const Plan& plan) {
 }
 
 int run_plan(const Plan& plan, std::ostream& out) {
-  if (::chdir(plan.dir.c_str()) != 0) {
-    std::cerr << "tarnix-run: cannot enter " << plan.dir.string() << ": " << std::strerror(errno)
-              << "\n";
-    return 1;
-  }
   const auto steps = compile_steps(plan);
   if (steps.empty())
     out << "tarnix-run: no ENGRAM.TXT in " << plan.dir.string()
         << ": running the compiled engram as it is\n";
-  for (const auto& step : steps) {
-    out << "tarnix-run: " << shown(step) << " in " << plan.dir.string() << std::endl;
+  for (const Step& step : steps) {
+    out << "tarnix-run: " << shown(step.words);
+    if (!step.in_callers_folder) out << " in " << plan.dir.string();
+    out << std::endl;
     const int status = run_child(plan, step);
     if (status != 0) {
-      out << "tarnix-run: " << step[0] << " failed (exit status " << status
+      out << "tarnix-run: " << step.words[0] << " failed (exit status " << status
           << "): fix the folder and run again" << std::endl;
       return status;
     }
+  }
+  if (::chdir(plan.dir.c_str()) != 0) {
+    std::cerr << "tarnix-run: cannot enter " << plan.dir.string() << ": " << std::strerror(errno)
+              << "\n";
+    return 1;
   }
   const std::vector<std::string> engine = engine_step(plan);
   out << "tarnix-run: " << shown(engine) << " in " << plan.dir.string() << std::endl;

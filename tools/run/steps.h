@@ -10,19 +10,27 @@ namespace run {
 
 struct Plan {
   std::filesystem::path bin;  // the folder of the programs
-  std::filesystem::path dir;  // the engram folder, where every step runs
+  std::filesystem::path dir;  // the engram folder, where the steps run
   std::string script;         // the script for a scripted run, absolute; empty: terminal
   std::vector<std::string> engine_options;  // the engine's options, their files absolute
+  std::string typed_dir;                    // the engram folder as the user named it
+};
+
+// A preparation step: a program name and its arguments, run in the engram folder, or in the
+// caller's when it names its files for the user (the checker's findings).
+struct Step {
+  std::vector<std::string> words;
+  bool in_callers_folder = false;
 };
 
 // The preparation steps: fennick, tarnix-lint and lorvex, or none when the folder has no
-// ENGRAM.TXT. Each is a program name and its arguments.
-std::vector<std::vector<std::string>> compile_steps(const Plan& plan);
+// ENGRAM.TXT.
+std::vector<Step> compile_steps(const Plan& plan);
 
 // The engine step: tarnix, or tarnix-replay SCRIPT, and the engine options.
 std::vector<std::string> engine_step(const Plan& plan);
 
-// Runs the plan in its folder, saying each step on `out`. The preparation steps run as child
+// Runs the plan, saying each step on `out`. The preparation steps run as child
 // programs; the first that fails ends the run with its status. The engine then replaces this
 // process, so signals reach it directly; the function returns only when that fails (127) or
 // a step failed.

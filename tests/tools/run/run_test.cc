@@ -71,17 +71,25 @@ TEST(Run, ScriptedRunOfASourceFolderMatchesARunByHand) {
   }
 }
 
-// An error of the checker ends the run before the compiler: nothing is compiled or run.
+// An error of the checker ends the run before the compiler: nothing is compiled or run. The
+// finding names the file as seen from where tarnix-run was called.
 TEST(Run, CheckerErrorStopsBeforeCompiling) {
-  TempDir dir;
-  copy_case("programs-calls", dir.path());
-  dir.write("ENGRAM.TXT", "4 main\t         always        main          cat\n");
-  const Ran r = run(dir.path(), {"."});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("ENGRAM.TXT:1:7: error: a tab"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("tarnix-run: tarnix-lint failed"), std::string::npos) << r.out;
-  EXPECT_FALSE(dir.exists("LRN.TXT"));
-  EXPECT_FALSE(dir.exists("TRACE.TXT"));
+  for (const char* typed : {".", "mine"}) {
+    SCOPED_TRACE(typed);
+    TempDir caller;
+    const fs::path dir = caller.path() / typed;
+    fs::create_directories(dir);
+    copy_case("programs-calls", dir);
+    test_support::write_file(dir / "ENGRAM.TXT",
+                             "4 main\t         always        main          cat\n");
+    const Ran r = run(caller.path(), {typed});
+    EXPECT_EQ(r.status, 1);
+    const std::string file = std::string(typed) == "." ? "ENGRAM.TXT" : "mine/ENGRAM.TXT";
+    EXPECT_NE(r.out.find("\n" + file + ":1:7: error: a tab"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tarnix-run: tarnix-lint failed"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "LRN.TXT"));
+    EXPECT_FALSE(fs::exists(dir / "TRACE.TXT"));
+  }
 }
 
 // A folder of compiled files only: straight to the engine, which gets the options after --.
