@@ -4,7 +4,15 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/cycle/record.h"
+#include "engine/store/snapshot.h"
+
 namespace tarnix {
+
+bool check_output_paths(const RunOptions& options, std::string& error) {
+  return (options.checkpoint.empty() || check_save_path(options.checkpoint, error)) &&
+         (options.record.empty() || check_record_path(options.record, error));
+}
 
 void take_files_from(RunOptions& options, const std::string& folder) {
   for (std::string* file : {&options.checkpoint, &options.resume, &options.record}) {

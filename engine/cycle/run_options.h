@@ -28,6 +28,11 @@ void add_run_options(CLI::App& app, RunOptions& options);
 // engine in another folder hands on the files its user named).
 void take_files_from(RunOptions& options, const std::string& folder);
 
+// What a long run writes at its end is checked before it starts, so that a mistyped path does
+// not cost the run: false, with the reason, when the checkpoint or the record could not be
+// written.
+bool check_output_paths(const RunOptions& options, std::string& error);
+
 // The options as the command line that add_run_options reads back into the same options.
 std::vector<std::string> run_arguments(const RunOptions& options);
 

@@ -216,18 +216,6 @@ void say_error(const std::string& error) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
 }
 
-// What a long run writes at its end is checked before it starts: a mistyped path must not
-// cost the run.
-bool check_run_paths(const RunOptions& options) {
-  std::string error;
-  if ((options.checkpoint.empty() || check_save_path(options.checkpoint, error)) &&
-      (options.record.empty() || check_record_path(options.record, error))) {
-    return true;
-  }
-  say_error(error);
-  return false;
-}
-
 // The cycles, saved where the options ask. Returns 1 when a checkpoint could not be written.
 int run_saved_cycles(State& s, const RunOptions& options) {
   FileCheckpoints checkpoints(options.checkpoint, options.every);
@@ -262,7 +250,11 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
   // A saved state holds the checksum of the trace it continues; a run that saves none need
   // not pay for it on every byte.
   if (!options.checkpoint.empty() || options.may_save) s.trace.keep_checksum();
-  if (!check_run_paths(options)) return 1;
+  std::string error;
+  if (!check_output_paths(options, error)) {
+    say_error(error);
+    return 1;
+  }
   if (!options.resume.empty()) return resume_run(s, dir, options);
   s.acn = node::kNull;
   s.dsrc = node::kNull;

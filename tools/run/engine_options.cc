@@ -32,6 +32,14 @@ std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
   return tarnix::run_arguments(engine.options);
 }
 
+void check_engine_files(const std::vector<std::string>& arguments) {
+  EngineCommandLine engine;
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  engine.app.parse(reversed);
+  std::string error;
+  if (!tarnix::check_output_paths(engine.options, error)) throw CLI::ValidationError(error);
+}
+
 std::string first_engine_option(const std::vector<std::string>& words) {
   const EngineCommandLine engine;
   for (const std::string& word : words) {

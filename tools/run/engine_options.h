@@ -16,6 +16,10 @@ namespace run {
 std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
                                           const std::filesystem::path& caller);
 
+// Throws CLI::ValidationError, with the reason, when the engine could not write the checkpoint
+// or the record that `arguments` (engine_arguments' answer) name: a long run must not be lost.
+void check_engine_files(const std::vector<std::string>& arguments);
+
 // The first of `words` that is an engine option ("--every" for "--every" or "--every=5"),
 // or "" when none is.
 std::string first_engine_option(const std::vector<std::string>& words);

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> engine_options;
   app.callback([&] {
     engine_options = run::engine_arguments(engine_words, std::filesystem::current_path());
+    run::check_engine_files(engine_options);
   });
   const int parsed = tarnix_cli::parse(app, own_argc, argv);
   if (parsed >= 0) return parsed;

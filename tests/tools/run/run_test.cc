@@ -137,10 +137,12 @@ TEST(Run, EngineOptionFilesAreTakenFromTheCallersFolder) {
 // What tarnix-run cannot hand to the engine is a usage error before any step runs: exit
 // status 2, one line naming the fault, then the usage, and the folder as it was.
 TEST(Run, UsageErrorsOfEngineOptionsTouchNothing) {
-  const struct {
+  struct Case {
     std::vector<std::string> args;
     std::string first_line;
-  } kCases[] = {
+  };
+  TempDir dir;
+  const Case kCases[] = {
       {{".", "SCRIPT", "--", "--bogus"}, "--bogus"},
       {{".", "SCRIPT", "--", "--every", "5"}, "--every requires --checkpoint"},
       {{".", "--", "--checkpoint"}, "--checkpoint"},
@@ -148,8 +150,12 @@ TEST(Run, UsageErrorsOfEngineOptionsTouchNothing) {
       {{"--every", "5", ".", "SCRIPT"},
        "--every is an engine option: give it after -- (DIR [SCRIPT] -- OPTIONS)"},
       {{".", "SCRIPT", "--checkpoint=s"}, "--checkpoint is an engine option"},
+      // A file the engine could not write at the end is found before the compile steps.
+      {{".", "SCRIPT", "--", "--checkpoint", "none/s"},
+       "cannot save the state to " + (dir.path() / "none/s").string() +
+           ": No such file or directory"},
+      {{".", "SCRIPT", "--", "--record", "none/r"}, "cannot write the record to"},
   };
-  TempDir dir;
   copy_case("programs-calls", dir.path());
   const std::vector<std::string> before = contents(dir.path());
   for (const auto& c : kCases) {
