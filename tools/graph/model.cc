@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/cycle/params.h"
+
 namespace engram_model {
 
 namespace {
@@ -80,16 +82,15 @@ bool parse_link_lines(const std::string& text, int fields, std::vector<LinkLine>
   return true;
 }
 
+// Read as start-up reads it, so the graph starts where the engine does.
 std::optional<int32_t> parse_start_state(const std::string& text) {
-  std::istringstream in(text);
-  std::string line;
-  for (int i = 0; i < 7; ++i) {
-    if (!std::getline(in, line)) return std::nullopt;
+  tarnix::TextIn in;
+  in.open_text(text);
+  int32_t v = 0;
+  for (int i = 0; i <= tarnix::kStartStateParam; ++i) {
+    if (tarnix::read_param(in, v).how != tarnix::TextIn::IntRead::kValue) return std::nullopt;
   }
-  std::istringstream first(line);
-  long long v = 0;
-  if (!(first >> v) || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(v);
+  return v;
 }
 
 // The engine takes the highest node below the word range, over the compiled lines and the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/support.h"
 
 namespace {
@@ -150,6 +152,24 @@ TEST(GraphLoad, RefusesAMissingOrDamagedEngram) {
   for (const char* bad : {"1 2 3 4\n", "1 2 3 4 x\n", "1 2 3 4 5 6\n", "1 2 3 4 99999999999\n"}) {
     dir.write("LRN.TXT", bad);
     EXPECT_FALSE(engram_model::load_run_folder(dir.path(), f, error)) << bad;
+  }
+}
+
+// The start state is PARAM.TXT's seventh number as the engine reads it: blank lines before a
+// number are skipped, and a file the engine refuses there gives none.
+TEST(GraphLoad, StartStateAsTheEngineReadsIt) {
+  const struct {
+    std::string param;
+    std::optional<int32_t> start;
+  } kCases[] = {
+      {kParam, 401},
+      {"\n\n0\n0\n0\n\n0\n0 slow\n1\n\n402\n", 402},
+      {"0\n0\n0\n", std::nullopt},
+      {"0\n0\n0\n0\n0\n1\nmain\n12\n", std::nullopt},
+      {"0\n0\n0\n0\n0\n1\n99999999999\n", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(engram_model::parse_start_state(c.param), c.start) << c.param;
   }
 }
 
