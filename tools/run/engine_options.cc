@@ -20,24 +20,29 @@ struct EngineCommandLine {
   }
 };
 
-}  // namespace
-
-std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
-                                          const std::filesystem::path& caller) {
+// The options `words` give, read as the engine reads them; throws CLI::ParseError.
+tarnix::RunOptions read_options(const std::vector<std::string>& words) {
   EngineCommandLine engine;
   // CLI11 takes a word list last word first.
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   engine.app.parse(reversed);
-  tarnix::take_files_from(engine.options, caller.string());
-  return tarnix::run_arguments(engine.options);
+  return engine.options;
+}
+
+}  // namespace
+
+std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
+                                          const std::filesystem::path& caller) {
+  tarnix::RunOptions options = read_options(words);
+  tarnix::take_files_from(options, caller.string());
+  return tarnix::run_arguments(options);
 }
 
 void check_engine_files(const std::vector<std::string>& arguments) {
-  EngineCommandLine engine;
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  engine.app.parse(reversed);
   std::string error;
-  if (!tarnix::check_output_paths(engine.options, error)) throw CLI::ValidationError(error);
+  if (!tarnix::check_output_paths(read_options(arguments), error)) {
+    throw CLI::ValidationError(error);
+  }
 }
 
 std::string first_engine_option(const std::vector<std::string>& words) {
