@@ -46,21 +46,15 @@ std::vector<Case> cases_in(const fs::path& root, const std::string& prefix) {
 }
 
 std::vector<Case> find_cases() {
-  std::vector<Case> cases = cases_in(GOLDEN_DIR, "shared_");
+  std::vector<Case> cases = cases_in(GOLDEN_DIR, "golden_");
   for (Case& c : cases_in(CASES_DIR, "own_")) cases.push_back(c);
   std::sort(cases.begin(), cases.end(),
             [](const Case& a, const Case& b) { return a.name < b.name; });
   return cases;
 }
 
-// The shared runs live outside the repository: without them only our own cases run, and the
-// skip below says so in every test summary rather than letting the suite pass as if they had.
-TEST(GoldenFolders, SharedRunsArePresent) {
-  std::error_code ec;
-  if (!fs::is_directory(GOLDEN_DIR, ec)) {
-    GTEST_SKIP() << "no folder of shared golden runs at " << GOLDEN_DIR
-                 << ": they were not replayed (set TARNIX_GOLDEN_DIR to their folder)";
-  }
+TEST(GoldenFolders, GoldenRunsArePresent) {
+  EXPECT_EQ(cases_in(GOLDEN_DIR, "").size(), 21u) << GOLDEN_DIR << " should hold the 21 golden runs";
   EXPECT_FALSE(cases_in(GOLDEN_DIR, "").empty())
       << GOLDEN_DIR << " holds no case folder with an expected/ folder";
 }

@@ -171,7 +171,7 @@ TEST_P(GoldenUnderDebugger, BusySessionLeavesEveryOutputAsRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, GoldenUnderDebugger,
-    ::testing::ValuesIn(folders_in({{"shared_", GOLDEN_DIR}, {"own_", CASES_DIR}}, "SCRIPT")),
+    ::testing::ValuesIn(folders_in({{"golden_", GOLDEN_DIR}, {"own_", CASES_DIR}}, "SCRIPT")),
     test_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenUnderDebugger);
 

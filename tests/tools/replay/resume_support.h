@@ -16,7 +16,7 @@ namespace resume_test {
 // The files a run writes and the tests compare (the console text is kept beside them).
 extern const char* const kRunFiles[5];
 
-// A scratch folder holding the inputs of the case folder `from` (a shared golden run or one
+// A scratch folder holding the inputs of the case folder `from` (a golden run or one
 // of our cases), with its engram compiled; `script` replaces its SCRIPT when given.
 class RunDir : public test_support::TempDir {
  public:
