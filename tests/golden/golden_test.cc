@@ -54,7 +54,8 @@ std::vector<Case> find_cases() {
 }
 
 TEST(GoldenFolders, GoldenRunsArePresent) {
-  EXPECT_EQ(cases_in(GOLDEN_DIR, "").size(), 21u) << GOLDEN_DIR << " should hold the 21 golden runs";
+  EXPECT_EQ(cases_in(GOLDEN_DIR, "").size(), 21u)
+      << GOLDEN_DIR << " should hold the 21 golden runs";
   EXPECT_FALSE(cases_in(GOLDEN_DIR, "").empty())
       << GOLDEN_DIR << " holds no case folder with an expected/ folder";
 }
