@@ -125,7 +125,7 @@ PYBIND11_MODULE(_core, m) {
              e.check_open();
              e.run.type(text);
            })
-      .def("console", [](const Engine& e) { return py::bytes(e.run.console_text()); })
+      .def("console", [](Engine& e) { return py::bytes(e.run.console_text()); })
       .def("save",
            [](Engine& e, const std::string& path) {
              std::string error;

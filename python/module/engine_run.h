@@ -60,7 +60,7 @@ class EngineRun {
 
   void type(std::string text) { console_->type(std::move(text)); }
   size_t waiting() const { return console_->waiting(); }
-  const std::string& console_text() const { return console_->text(); }
+  std::string console_text() { return console_->text(); }
   // false with the reason when the state could not be saved.
   bool save(const std::string& path, std::string& error);
   // The per-cycle record's text so far reaches its file.
