@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Teach the demo engram its colours in three orders and plot how its line table grows.
+"""Teach the demo engram its four words in three orders and plot how its line table grows.
 
-Each order types the four things the demo knows (rose, sky, grass, snow) one every 40
-cycles, three rounds over; the per-cycle record gives the line table's length after every
-cycle, and the plot shows the lines added since start-up against the cycles.
+The demo's copy learns sound sequences (the last number of its PARAM.TXT set to 1): each
+typed line is kept as a sequence of its words. Every order types the same twelve words
+(rose, sky, grass, snow, three rounds) within the same 480 cycles: a word a line every 40
+cycles, two words a line every 80, or all four every 160. The per-cycle record gives the
+line table's length after every cycle; the plot shows the lines added since start-up.
 
     PYTHONPATH=build/python /usr/bin/python3 examples/python/colours.py [OUT.png]
 
@@ -27,32 +29,34 @@ import tarnix  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 BIN = ROOT / "build" / "bin"
-ORDERS = {
-    "rose, sky, grass, snow": ["rose", "sky", "grass", "snow"],
-    "snow, grass, sky, rose": ["snow", "grass", "sky", "rose"],
-    "sky, sky, rose, rose": ["sky", "sky", "rose", "rose"],
-}
-EVERY = 40    # cycles between two typed lines
-ROUNDS = 3    # each order typed this many times
-TAIL = 200    # cycles after the last line
+WORDS = ["rose", "sky", "grass", "snow"]
+ROUNDS = 3  # the four words, this many times
+# label: (words a line, cycles between two lines)
+ORDERS = {"a word a line": (1, 40), "two words a line": (2, 80), "four words a line": (4, 160)}
+TAIL = 200  # cycles after the last line
 
 
 def compiled_demo(where: Path) -> Path:
     """A copy of examples/demo compiled with fennick and lorvex."""
     folder = where / "demo"
     shutil.copytree(ROOT / "examples" / "demo", folder)
+    param = (folder / "PARAM.TXT").read_text().splitlines()
+    param[9] = "1" + param[9][1:]  # learn sound sequences: 1 = yes
+    (folder / "PARAM.TXT").write_text("\n".join(param) + "\n")
     for program in ("fennick", "lorvex"):
         subprocess.run([str(BIN / program)], cwd=folder, check=True, capture_output=True)
     return folder
 
 
-def teach(folder: Path, words: list[str]) -> tuple[list[int], list[int]]:
+def teach(folder: Path, per_line: int, every: int) -> tuple[list[int], list[int]]:
     """Cycles and lines added since start-up, one point per cycle."""
+    words = WORDS * ROUNDS
+    lines = [" ".join(words[i:i + per_line]) for i in range(0, len(words), per_line)]
     with tarnix.Run(folder, record=True, trace=False) as run:
         start = run.registers.lineno
-        for word in words * ROUNDS:
-            run.run(EVERY)
-            run.type(word)
+        for line in lines:
+            run.run(every)
+            run.type(line)
         run.run(TAIL)
         records = run.records()
     return [r["cycle"] for r in records], [r["lineno"] - start for r in records]
@@ -62,15 +66,13 @@ def main() -> None:
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path("colours.png")
     fig, ax = plt.subplots(figsize=(8, 4.5), dpi=100)
     with tempfile.TemporaryDirectory() as scratch:
-        for label, words in ORDERS.items():
-            folder = compiled_demo(Path(scratch) / label.replace(", ", "-"))
-            cycles, learned = teach(folder, words)
+        for label, (per_line, every) in ORDERS.items():
+            folder = compiled_demo(Path(scratch) / label.replace(" ", "-"))
+            cycles, learned = teach(folder, per_line, every)
             ax.step(cycles, learned, where="post", label=label)
-    for k in range(len(next(iter(ORDERS.values()))) * ROUNDS):
-        ax.axvline(EVERY * (k + 1), color="0.9", linewidth=0.8, zorder=0)
-    ax.set_xlabel("cycle (grey: a line typed)")
+    ax.set_xlabel("cycle")
     ax.set_ylabel("lines added to the line table")
-    ax.set_title("The demo taught its colours in three orders")
+    ax.set_title("The demo taught rose, sky, grass, snow three times over, in three orders")
     ax.legend(title="order typed")
     fig.tight_layout()
     fig.savefig(out)
