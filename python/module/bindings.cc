@@ -128,6 +128,7 @@ PYBIND11_MODULE(_core, m) {
       .def("console", [](Engine& e) { return py::bytes(e.run.console_text()); })
       .def("save",
            [](Engine& e, const std::string& path) {
+             e.check_open();  // an ended run has closed its trace
              std::string error;
              bool ok = false;
              {

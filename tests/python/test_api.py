@@ -144,8 +144,10 @@ def test_a_typed_dollar_ends_the_run_and_writes_the_dumps(demo):
     assert not run.cycle()
     assert run.ended and run.cycle_count == 1
     assert (demo / "ENGOUT1.TXT").stat().st_size > 0
-    with pytest.raises(RuntimeError, match="ended"):
-        run.run(10)
+    for call in (lambda: run.run(10), run.cycle, run.step, lambda: run.type("sky"),
+                 lambda: run.save(demo / "late.state")):
+        with pytest.raises(RuntimeError, match="ended"):
+            call()
     assert run.end() == 0  # ending an ended run does nothing
 
 
