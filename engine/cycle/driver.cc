@@ -92,12 +92,11 @@ void visual_change(State& s) {
   s.lastvis = c;
 }
 
-void run_ideas(State& s) {
-  for (s.acnnum = 1; s.acnnum <= s.idnum; ++s.acnnum) {
-    s.acn = s.ideas[static_cast<size_t>(s.acnnum)];
-    if (s.hooks) s.hooks->before_idea(s);
-    run_chain(s);
-  }
+// Idea acnnum of the current list, through the chain.
+void run_idea(State& s) {
+  s.acn = s.ideas[static_cast<size_t>(s.acnnum)];
+  if (s.hooks) s.hooks->before_idea(s);
+  run_chain(s);
 }
 
 // Level, pn interrupt and the '^' and '@' commands, once after a non-empty list.
@@ -202,24 +201,60 @@ void redraw(State& s) {
   con.flush();
 }
 
-void run_cycles(State& s) {
+CycleStepper::Stop CycleStepper::step() {
+  State& s = s_;
   for (;;) {
-    // A run resumed (or loaded) at a key test has run the top of this cycle already.
-    if (s.at_key_test) {
-      s.at_key_test = 0;
-    } else {
-      start_cycle(s);
+    switch (phase_) {
+      case Phase::kEnded:
+        return Stop::kEnded;
+      case Phase::kTop:
+        // A run resumed (or loaded) at a key test has run the top of this cycle already.
+        if (s.at_key_test) {
+          s.at_key_test = 0;
+        } else {
+          start_cycle(s);
+        }
+        if (!keyboard(s)) {
+          phase_ = Phase::kEnded;
+          return Stop::kEnded;
+        }
+        visual_change(s);
+        if (s.fullout) s.trace.f(" idnum=%d\n", s.idnum);
+        if (s.idnum != 0) {
+          s.acnnum = 1;
+          phase_ = Phase::kIdeas;
+        } else {
+          phase_ = Phase::kEnd;
+        }
+        break;
+      case Phase::kIdeas:
+        if (s.acnnum <= s.idnum) {
+          run_idea(s);
+          ++s.acnnum;
+          return Stop::kIdea;
+        }
+        end_of_list(s);
+        phase_ = Phase::kEnd;
+        break;
+      case Phase::kEnd:
+        end_of_cycle(s);
+        if (s.hooks) s.hooks->after_cycle(s);
+        if (s.checkpoints) s.checkpoints->after_cycle(s);
+        phase_ = Phase::kTop;
+        return Stop::kCycleEnd;
     }
-    if (!keyboard(s)) return;
-    visual_change(s);
-    if (s.fullout) s.trace.f(" idnum=%d\n", s.idnum);
-    if (s.idnum != 0) {
-      run_ideas(s);
-      end_of_list(s);
-    }
-    end_of_cycle(s);
-    if (s.hooks) s.hooks->after_cycle(s);
-    if (s.checkpoints) s.checkpoints->after_cycle(s);
+  }
+}
+
+CycleStepper::Stop CycleStepper::cycle() {
+  Stop stop = step();
+  while (stop == Stop::kIdea) stop = step();
+  return stop;
+}
+
+void run_cycles(State& s) {
+  CycleStepper cycles(s);
+  while (cycles.cycle() != CycleStepper::Stop::kEnded) {
   }
 }
 

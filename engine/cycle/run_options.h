@@ -19,6 +19,7 @@ struct RunOptions {
   bool new_trace = false;  // on resume, start a new TRACE.TXT instead of continuing the old
   std::string record;      // the per-cycle record of the run
   bool may_save = false;   // the state may be saved at any moment (the debugger's save)
+  bool trace = true;       // false: TRACE.TXT is not written (the Python module's choice)
 };
 
 // Adds --checkpoint, --every, --resume and --new-trace to `app`, filling `options`.

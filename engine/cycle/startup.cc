@@ -12,6 +12,7 @@
 #include "engine/cycle/engine.h"
 #include "engine/cycle/params.h"
 #include "engine/cycle/record.h"
+#include "engine/cycle/session.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
 #include "engine/store/snapshot.h"
@@ -212,76 +213,78 @@ int check_console(const Console& console, int status) {
   return 1;
 }
 
-void say_error(const std::string& error) {
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
-}
-
-// The cycles, saved where the options ask. Returns 1 when a checkpoint could not be written.
-int run_saved_cycles(State& s, const RunOptions& options) {
-  FileCheckpoints checkpoints(options.checkpoint, options.every);
-  if (!options.checkpoint.empty()) s.checkpoints = &checkpoints;
-  run_cycles(s);
-  s.checkpoints = nullptr;
-  return checkpoints.status();
-}
-
-// A run continued from a saved state: no input file is read and no start page written.
-int resume_run(State& s, const std::string& dir, const RunOptions& options) {
-  std::string error;
-  std::unique_ptr<Record> record = resumed_record(s, options.record);
-  if (!restore_state(s, options.resume, dir, options.new_trace, error)) {
-    say_error(error);
-    return 1;
-  }
-  const int saved = run_saved_cycles(s, options);
-  write_dumps(s);
-  int status = close_files(s);
-  if (record && !record->finish(s)) status = 1;
-  s.console->flush();
-  return check_console(*s.console, status | saved);
-}
-
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
-  auto state = std::make_unique<State>();
-  State& s = *state;
-  s.console = &console;
+Session::Session(std::string dir, Console& console, RunOptions options)
+    : dir_(std::move(dir)),
+      console_(console),
+      options_(std::move(options)),
+      state_(std::make_unique<State>()),
+      cycles_(*state_),
+      checkpoints_(options_.checkpoint, options_.every) {}
+
+Session::~Session() = default;
+
+Session::Start Session::start(Hooks* hooks) {
+  State& s = *state_;
+  s.console = &console_;
   // A saved state holds the checksum of the trace it continues; a run that saves none need
   // not pay for it on every byte.
-  if (!options.checkpoint.empty() || options.may_save) s.trace.keep_checksum();
-  std::string error;
-  if (!check_output_paths(options, error)) {
-    say_error(error);
-    return 1;
-  }
-  if (!options.resume.empty()) return resume_run(s, dir, options);
-  s.acn = node::kNull;
-  s.dsrc = node::kNull;
-  s.curdrel = node::kNull;
-  s.curddst = node::kNull;
-  s.sumreqflg = 1;
-  if (!s.lrn.open(path_in(dir, "LRN.TXT"))) {
-    console.say(" error: cannot find file lrn.TXT\n");
-    console.flush();
-    return check_console(console, 1);
-  }
-  if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
-  std::unique_ptr<Record> record;
-  int saved = 0;
-  const bool started = start(s, dir);
-  if (started) {
-    record = start_record(s, options.record);
+  if (!options_.checkpoint.empty() || options_.may_save) s.trace.keep_checksum();
+  if (!options_.trace) s.trace.write_nowhere();
+  if (!check_output_paths(options_, error_)) return started_ = Start::kRefused;
+  if (!options_.resume.empty()) {
+    // A run continued from a saved state: no input file is read and no start page written.
+    record_ = resumed_record(s, options_.record);
+    if (!restore_state(s, options_.resume, dir_, options_.new_trace, error_)) {
+      record_.reset();
+      return started_ = Start::kRefused;
+    }
+  } else {
+    s.acn = node::kNull;
+    s.dsrc = node::kNull;
+    s.curdrel = node::kNull;
+    s.curddst = node::kNull;
+    s.sumreqflg = 1;
+    if (!s.lrn.open(path_in(dir_, "LRN.TXT"))) {
+      console_.say(" error: cannot find file lrn.TXT\n");
+      console_.flush();
+      return started_ = Start::kRefused;
+    }
+    if (!s.log.open(path_in(dir_, "LOG.TXT"))) console_.say(" error: cannot find file log.TXT\n");
+    if (!tarnix::start(s, dir_)) return started_ = Start::kFailed;
+    record_ = start_record(s, options_.record);
     if (hooks) s.hooks = hooks;  // one observer: a debugger takes the record's place
     if (s.hooks) s.hooks->on_start(s);
-    saved = run_saved_cycles(s, options);
   }
+  if (!options_.checkpoint.empty()) s.checkpoints = &checkpoints_;
+  return started_ = Start::kStarted;
+}
+
+int Session::finish() {
+  if (finished_) return 1;
+  finished_ = true;
+  State& s = *state_;
+  if (started_ == Start::kRefused) return check_console(console_, 1);
+  s.checkpoints = nullptr;
   write_dumps(s);
   int status = close_files(s);
-  if (record && !record->finish(s)) status = 1;
-  if (!started) status = 1;  // start-up ended the run: the dumps are written, but it failed
-  console.flush();
-  return check_console(console, status | saved);
+  if (record_ && !record_->finish(s)) status = 1;
+  if (started_ == Start::kFailed) status = 1;  // the dumps are written, but the run failed
+  console_.flush();
+  return check_console(console_, status | checkpoints_.status());
+}
+
+int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
+  Session run(dir, console, options);
+  if (run.start(hooks) == Session::Start::kStarted) {
+    while (run.cycles().cycle() != CycleStepper::Stop::kEnded) {
+    }
+  } else if (!run.error().empty()) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, run.error().c_str());
+    return 1;
+  }
+  return run.finish();
 }
 
 }  // namespace tarnix

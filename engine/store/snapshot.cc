@@ -543,7 +543,7 @@ bool save_state(State& s, const std::string& path, std::string& error) {
   Encoder enc{payload};
   visit_state(s, enc);
   enc.u64("trace.length", s.trace.written());
-  enc.u64("trace.crc32", s.trace.checksum());
+  enc.u64("trace.crc32", s.trace.checksum_now());
   enc.record("regression", s.regression.path().empty()
                                ? std::string()
                                : read_prefix(s.regression.path(), s.regression.written()));

@@ -25,6 +25,7 @@ bool Writer::open(const std::string& path, const std::string& name) {
   path_ = path;
   drained_ = 0;
   crc_ = 0;
+  if (nowhere_) return true;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   owns_fd_ = fd_ >= 0;
   failed_ = fd_ < 0;
@@ -39,6 +40,7 @@ bool Writer::open_at(const std::string& path, const std::string& name, uint64_t 
   path_ = path;
   drained_ = length;
   crc_ = checksum;
+  if (nowhere_) return true;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ >= 0 &&
       (::ftruncate(fd_, static_cast<off_t>(length)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0)) {
@@ -51,6 +53,25 @@ bool Writer::open_at(const std::string& path, const std::string& name, uint64_t 
 }
 
 uint32_t Writer::checksum() const { return crc32_update(crc_, buf_, len_); }
+
+uint32_t Writer::checksum_now() {
+  if (checksummed_ || fd_ < 0 || !owns_fd_) return checksum();
+  flush();
+  const int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return 0;
+  uint32_t crc = 0;
+  uint64_t left = drained_;
+  // The buffer is empty after the flush: it takes the file's bytes.
+  while (left > 0) {
+    const ssize_t n = ::read(in, buf_, left < kBufSize ? static_cast<size_t>(left) : kBufSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    crc = crc32_update(crc, buf_, static_cast<size_t>(n));
+    left -= static_cast<uint64_t>(n);
+  }
+  ::close(in);
+  return crc;
+}
 
 void Writer::attach(int fd, const std::string& name) {
   close();

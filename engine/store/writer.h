@@ -40,6 +40,9 @@ class Writer {
   // Keeps a CRC-32 of every byte accepted from now on (a run's saved state checks that the
   // trace it continues is the one it wrote).
   void keep_checksum() { checksummed_ = true; }
+  // From now on open() and open_at() create no file and succeed: what is written is counted
+  // and dropped (a run driven from Python without its trace).
+  void write_nowhere() { nowhere_ = true; }
 
   void put(char c) {
     if (len_ == kBufSize) drain();
@@ -74,6 +77,9 @@ class Writer {
   uint64_t written() const { return drained_ + len_; }
   // CRC-32 of the bytes accepted so far, when kept.
   uint32_t checksum() const;
+  // The same for a writer that keeps none: its file is flushed and read back (a run that
+  // saves its state only when asked need not pay for the checksum on every byte).
+  uint32_t checksum_now();
 
  private:
   static constexpr size_t kBufSize = 1 << 16;
@@ -86,6 +92,7 @@ class Writer {
   bool owns_fd_ = false;
   bool failed_ = false;
   bool checksummed_ = false;
+  bool nowhere_ = false;
   int error_ = 0;
   std::string name_;
   std::string path_;

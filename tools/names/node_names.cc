@@ -1,4 +1,4 @@
-#include "tools/debug/node_names.h"
+#include "tools/names/node_names.h"
 
 #include <algorithm>
 #include <cstring>

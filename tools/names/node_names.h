@@ -1,5 +1,5 @@
-// Nodes as the user names them and as the debugger shows them: a number, a name from
-// LOG.TXT, a built-in action's name, or a word of WORD.TXT in parentheses.
+// Nodes as the user names them and as the debugger and the Python module show them: a
+// number, a name from LOG.TXT, a built-in action's name, or a word of WORD.TXT in parentheses.
 #pragma once
 
 #include <cstdint>

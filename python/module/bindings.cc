@@ -1,0 +1,199 @@
+// The compiled half of the `tarnix` package: one class, Engine, over EngineRun. The Python
+// half (tarnix/__init__.py) gives it Python's shapes: properties, named tuples, checks of
+// the arguments, the context manager. Cycles run with the interpreter's lock released.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <atomic>
+#include <stdexcept>
+
+#include "engine/store/registers.h"
+#include "python/module/engine_run.h"
+
+namespace py = pybind11;
+using tarnix_python::EngineRun;
+
+namespace {
+
+// One call at a time per run: a second thread that calls in while the cycles run (the lock
+// is released then) is told so instead of racing the engine.
+class Busy {
+ public:
+  explicit Busy(std::atomic<bool>& flag) : flag_(flag) {
+    if (flag_.exchange(true)) throw std::runtime_error("the run is busy in another thread");
+  }
+  ~Busy() { flag_ = false; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  std::atomic<bool>& flag_;
+};
+
+struct Engine {
+  explicit Engine(const tarnix_python::Settings& settings) : run(settings) {}
+
+  // Cycles, with the lock released; a run that has ended is left alone.
+  template <typename F>
+  auto cycles(F f) {
+    Busy busy(busy_flag);
+    py::gil_scoped_release release;
+    return f();
+  }
+  void check_open() const {
+    if (run.ended()) throw std::runtime_error("the run has ended");
+  }
+
+  EngineRun run;
+  std::atomic<bool> busy_flag{false};
+};
+
+// Engram text is bytes: a name that is not UTF-8 still reads, its odd bytes as U+FFFD.
+py::str text(const std::string& s) {
+  PyObject* o = PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
+  if (o == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+py::list byte_rows(const std::vector<std::string>& rows) {
+  py::list out;
+  for (const std::string& r : rows) out.append(py::bytes(r));
+  return out;
+}
+
+py::tuple node_tuple(const tarnix_python::NodeRef& n) {
+  return py::make_tuple(n.number, text(n.name));
+}
+
+py::list node_list(const std::vector<tarnix_python::NodeRef>& nodes) {
+  py::list out;
+  for (const auto& n : nodes) out.append(node_tuple(n));
+  return out;
+}
+
+py::tuple line_tuple(const tarnix_python::LineView& l) {
+  return py::make_tuple(l.index, l.type, node_tuple(l.src), node_tuple(l.rel), node_tuple(l.dst),
+                        node_tuple(l.out));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The engine, compiled; use the tarnix package rather than this module.";
+  py::register_exception<tarnix_python::StartError>(m, "StartError");
+
+  py::class_<Engine>(m, "Engine")
+      .def(py::init([](const std::string& folder, const std::string& record, bool trace,
+                       const std::string& start_line, const std::string& resume, bool new_trace) {
+             tarnix_python::Settings settings{folder, record, trace, start_line, resume, new_trace};
+             py::gil_scoped_release release;
+             return std::make_unique<Engine>(settings);
+           }),
+           py::arg("folder"), py::arg("record"), py::arg("trace"), py::arg("start_line"),
+           py::arg("resume"), py::arg("new_trace"))
+      .def("step",
+           [](Engine& e) {
+             e.check_open();
+             int32_t idea = 0;
+             const auto stop = e.cycles([&] { return e.run.step(idea); });
+             return py::make_tuple(static_cast<int>(stop), idea);
+           })
+      .def("cycle",
+           [](Engine& e) {
+             e.check_open();
+             return e.cycles([&] { return e.run.cycle(); }) != EngineRun::Stop::kEnded;
+           })
+      .def("run",
+           [](Engine& e, int64_t n) {
+             e.check_open();
+             return e.cycles([&] { return e.run.run(n); });
+           })
+      .def("end",
+           [](Engine& e) {
+             e.cycles([&] {
+               e.run.end();
+               return 0;
+             });
+             return e.run.status();
+           })
+      .def_property_readonly("ended", [](const Engine& e) { return e.run.ended(); })
+      .def_property_readonly("status", [](const Engine& e) { return e.run.status(); })
+      .def_property_readonly("in_cycle", [](Engine& e) { return e.run.in_cycle(); })
+      .def_property_readonly("waiting", [](const Engine& e) { return e.run.waiting(); })
+      .def("type",
+           [](Engine& e, const std::string& text) {
+             e.check_open();
+             e.run.type(text);
+           })
+      .def("console", [](Engine& e) { return py::bytes(e.run.console_text()); })
+      .def("save",
+           [](Engine& e, const std::string& path) {
+             e.check_open();  // an ended run has closed its trace
+             std::string error;
+             bool ok = false;
+             {
+               Busy busy(e.busy_flag);
+               ok = e.run.save(path, error);
+             }
+             if (!ok) {
+               PyErr_SetString(PyExc_OSError, error.c_str());
+               throw py::error_already_set();
+             }
+           })
+      .def("flush_record", [](Engine& e) { e.run.flush_record(); })
+      .def("register",
+           [](Engine& e, const std::string& name) -> py::object {
+             const tarnix::Register* r = tarnix::find_register(name);
+             if (r == nullptr) return py::none();
+             return py::int_(e.run.state().*(r->field));
+           })
+      .def_static("register_names",
+                  [] {
+                    size_t count = 0;
+                    const tarnix::Register* all = tarnix::registers(count);
+                    std::vector<std::pair<std::string, std::string>> out;
+                    for (size_t i = 0; i < count; ++i)
+                      out.emplace_back(all[i].name, all[i].meaning);
+                    return out;
+                  })
+      .def_property_readonly("cycle_count", [](Engine& e) { return e.run.state().cyccnt; })
+      .def("ideas", [](Engine& e) { return node_list(e.run.ideas()); })
+      .def("stack", [](Engine& e) { return node_list(e.run.stack()); })
+      .def("field", [](Engine& e) { return byte_rows(EngineRun::rows(e.run.state().vis)); })
+      .def("page", [](Engine& e) { return byte_rows(EngineRun::rows(e.run.state().vis1)); })
+      .def("name", [](Engine& e, int32_t n) { return text(e.run.ref(n).name); })
+      .def("lines",
+           [](Engine& e, bool learned) {
+             py::list out;
+             for (const auto& l : e.run.lines(learned)) out.append(line_tuple(l));
+             return out;
+           })
+      .def("find",
+           [](Engine& e, const std::string& name) {
+             try {
+               return e.run.find(name);
+             } catch (const std::invalid_argument& err) {
+               throw py::value_error(err.what());
+             }
+           })
+      .def("node", [](Engine& e, int32_t n) {
+        const tarnix::State& s = e.run.state();
+        py::dict fields;
+        fields["usecnt"] = s.usecnt.get(n);
+        fields["lastuse"] = s.lastuse.get(n);
+        fields["inuse"] = s.inuse.get(n);
+        fields["rcllev"] = s.rcllev.get(n);
+        fields["sndmark"] = s.sndmark.get(n);
+        fields["sum"] = s.sum.get(n);
+        fields["sumw"] = s.sumw.get(n);
+        fields["cursum"] = s.cursum.get(n);
+        fields["total_atrs"] = s.total_atrs.get(n);
+        py::list from, to;
+        for (int j = 0; j <= s.last_line(); ++j) {
+          const size_t k = static_cast<size_t>(j);
+          if (s.src[k] == n) from.append(line_tuple(e.run.line(j)));
+          if (s.dst[k] == n) to.append(line_tuple(e.run.line(j)));
+        }
+        return py::make_tuple(node_tuple(e.run.ref(n)), fields, from, to);
+      });
+}

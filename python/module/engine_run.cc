@@ -1,0 +1,147 @@
+#include "python/module/engine_run.h"
+
+#include <algorithm>
+
+#include "engine/cycle/record.h"
+#include "engine/store/snapshot.h"
+#include "tools/names/node_names.h"
+
+namespace tarnix_python {
+
+namespace {
+
+tarnix::RunOptions options_of(const Settings& settings) {
+  tarnix::RunOptions options;
+  options.record = settings.record;
+  options.resume = settings.resume;
+  // A run without its trace has none to continue.
+  options.new_trace = settings.new_trace || !settings.trace;
+  options.trace = settings.trace;
+  // run.save() may come at any cycle's end; it reads the trace back for its checksum
+  // rather than the run keeping one as it goes (may_save).
+  return options;
+}
+
+}  // namespace
+
+EngineRun::EngineRun(const Settings& settings)
+    : console_(std::make_unique<PythonConsole>(settings.start_line)),
+      session_(
+          std::make_unique<tarnix::Session>(settings.folder, *console_, options_of(settings))) {
+  using Start = tarnix::Session::Start;
+  const Start start = session_->start();
+  if (start == Start::kStarted) return;
+  status_ = session_->finish();
+  if (!session_->error().empty()) throw StartError(session_->error());
+  // The console's last line says why.
+  std::string text = console_->text();
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  const size_t cut = text.rfind('\n');
+  std::string why = cut == std::string::npos ? text : text.substr(cut + 1);
+  why.erase(0, why.find_first_not_of(' '));
+  throw StartError(why.empty() ? "the engine did not start" : why);
+}
+
+EngineRun::Stop EngineRun::to_stop(tarnix::CycleStepper::Stop stop) {
+  if (stop != tarnix::CycleStepper::Stop::kEnded) {
+    return stop == tarnix::CycleStepper::Stop::kIdea ? Stop::kIdea : Stop::kCycleEnd;
+  }
+  // The run ended at a '$': its dumps are written at once, as the programs write them.
+  if (!session_->finished()) status_ = session_->finish();
+  return Stop::kEnded;
+}
+
+EngineRun::Stop EngineRun::step(int32_t& idea) {
+  const Stop stop = to_stop(session_->cycles().step());
+  idea = 0;
+  if (stop == Stop::kIdea) {
+    // The idea that ran is entry acnnum - 1 of the current list (the stepper has moved on).
+    const tarnix::State& s = session_->state();
+    const int32_t k = std::clamp<int32_t>(s.acnnum - 1, 1, tarnix::kIdeaLast);
+    idea = s.ideas[static_cast<size_t>(k)];
+  }
+  return stop;
+}
+
+int64_t EngineRun::run(int64_t n) {
+  int64_t done = 0;
+  tarnix::CycleStepper& cycles = session_->cycles();
+  while (done < n && cycles.cycle() != tarnix::CycleStepper::Stop::kEnded) ++done;
+  if (cycles.ended()) to_stop(tarnix::CycleStepper::Stop::kEnded);
+  return done;
+}
+
+void EngineRun::end() {
+  if (session_->finished()) return;
+  console_->type("$");
+  while (session_->cycles().cycle() != tarnix::CycleStepper::Stop::kEnded) {
+  }
+  to_stop(tarnix::CycleStepper::Stop::kEnded);
+}
+
+bool EngineRun::save(const std::string& path, std::string& error) {
+  return tarnix::save_state(session_->state(), path, error);
+}
+
+void EngineRun::flush_record() {
+  if (tarnix::Record* record = session_->record()) record->flush();
+}
+
+NodeRef EngineRun::ref(int32_t n) const { return {n, tarnix::node_name(session_->state(), n)}; }
+
+std::vector<NodeRef> EngineRun::ideas() const {
+  const tarnix::State& s = session_->state();
+  std::vector<NodeRef> out;
+  const int32_t count = std::clamp<int32_t>(s.idnum, 0, tarnix::kIdeaLast);
+  for (int i = 1; i <= count; ++i) out.push_back(ref(s.ideas[static_cast<size_t>(i)]));
+  return out;
+}
+
+std::vector<NodeRef> EngineRun::stack() const {
+  const tarnix::State& s = session_->state();
+  std::vector<NodeRef> out;
+  const int32_t depth = std::clamp<int32_t>(s.stkpntr, 0, tarnix::kStackDepth);
+  for (int i = 1; i <= depth; ++i) out.push_back(ref(s.stack[static_cast<size_t>(i)]));
+  return out;
+}
+
+std::vector<std::string> EngineRun::rows(const Area& area) {
+  std::vector<std::string> out;
+  for (int r = 1; r <= tarnix::kShownRows; ++r) {
+    std::string row(area[static_cast<size_t>(r)].data() + 1, tarnix::kShownCols);
+    std::replace(row.begin(), row.end(), '\0', ' ');
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+LineView EngineRun::line(int j) const {
+  const tarnix::State& s = session_->state();
+  return {j,
+          s.typea[static_cast<size_t>(j)],
+          ref(s.src[static_cast<size_t>(j)]),
+          ref(s.rel[static_cast<size_t>(j)]),
+          ref(s.dst[static_cast<size_t>(j)]),
+          ref(s.out[static_cast<size_t>(j)])};
+}
+
+std::vector<LineView> EngineRun::lines(bool learned_only) const {
+  const tarnix::State& s = session_->state();
+  const auto learned = [&s](int32_t n) { return n >= s.memlrn && n <= s.nodelimit; };
+  std::vector<LineView> out;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    const size_t k = static_cast<size_t>(j);
+    if (learned_only && !learned(s.src[k]) && !learned(s.dst[k])) continue;
+    out.push_back(line(j));
+  }
+  return out;
+}
+
+int32_t EngineRun::find(const std::string& name) const {
+  int32_t node = 0;
+  std::string error;
+  if (!tarnix::find_node(session_->state(), name, node, error)) throw std::invalid_argument(error);
+  return node;
+}
+
+}  // namespace tarnix_python

@@ -1,0 +1,387 @@
+"""Drive the tarnix engine from Python, in-process.
+
+A :class:`Run` starts up on a compiled engram folder (LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT,
+VIS1.TXT, PARAM.TXT) exactly as ``tarnix`` does, then runs as the caller says: an idea, a
+cycle, a number of cycles, or until a condition holds. Typed lines wait for the next key
+test. The run writes its files (TRACE.TXT, the dumps) in its folder, byte for byte what
+``tarnix-replay`` writes for the same lines at the same cycles; the console text is kept in
+:attr:`Run.console`.
+
+    >>> import tarnix
+    >>> with tarnix.Run("build/demo") as run:
+    ...     run.run(50)
+    ...     run.type("sky")
+    ...     run.run(100)
+    ...     print(run.field[0])
+
+Leaving the ``with`` block ends the run as a typed ``$`` does and writes the dumps.
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import shutil
+import tempfile
+from collections import namedtuple
+from typing import Any, Callable, Iterator
+
+from ._core import Engine as _Engine
+from ._core import StartError
+
+__all__ = ["Run", "StartError", "Registers", "NodeRef", "Line", "Node"]
+
+NodeRef = namedtuple("NodeRef", "number name")
+NodeRef.__doc__ = "A node: its number and its name ('' when it has none)."
+
+Line = namedtuple("Line", "index type source relation destination output")
+Line.__doc__ = (
+    "One link line of the line table: its index, its type digit, and its four nodes in "
+    "words (each a name, or the number as text when the node has none)."
+)
+
+Node = namedtuple("Node", "number name fields lines_from lines_to")
+Node.__doc__ = (
+    "A node in words: number, name, its node-table fields (usecnt, lastuse, inuse, rcllev, "
+    "sndmark, sum, sumw, cursum, total_atrs) and the lines from it and to it."
+)
+
+_IDEA, _CYCLE_END, _ENDED = 0, 1, 2
+
+
+def _path(value: Any, argument: str) -> str:
+    try:
+        path = os.fsdecode(os.fspath(value))
+    except TypeError:
+        raise TypeError(f"{argument} must be a path (str or os.PathLike), "
+                        f"not {type(value).__name__}") from None
+    if not path:
+        raise ValueError(f"{argument} must not be empty")
+    return path
+
+
+def _flag(value: Any, argument: str) -> bool:
+    if not isinstance(value, bool):
+        raise TypeError(f"{argument} must be True or False, not {type(value).__name__}")
+    return value
+
+
+def _count(value: Any, argument: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError(f"{argument} must be an int, not {type(value).__name__}")
+    if value < 0:
+        raise ValueError(f"{argument} must be 0 or more, not {value}")
+    return value
+
+
+def _typed(value: Any, argument: str) -> str:
+    if not isinstance(value, str):
+        raise TypeError(f"{argument} must be a str, not {type(value).__name__}")
+    if "\n" in value or "\r" in value:
+        raise ValueError(f"{argument} must be one line, without a line end")
+    return value
+
+
+def _word(ref: tuple[int, str]) -> str:
+    return ref[1] or str(ref[0])
+
+
+def _line(raw: tuple) -> Line:
+    index, kind, src, rel, dst, out = raw
+    return Line(index, kind, _word(src), _word(rel), _word(dst), _word(out))
+
+
+class Registers:
+    """Every register of the engine by name: ``run.registers["pl"]`` or ``run.registers.pl``.
+
+    A live view: it reads the run as it stands. Iterating gives the names; ``meaning(name)``
+    says what a register holds.
+    """
+
+    _names: dict[str, str] = dict(_Engine.register_names())
+
+    def __init__(self, engine: _Engine) -> None:
+        object.__setattr__(self, "_engine", engine)
+
+    def __getitem__(self, name: str) -> int:
+        if not isinstance(name, str):
+            raise TypeError(f"register name must be a str, not {type(name).__name__}")
+        value = self._engine.register(name)
+        if value is None:
+            raise KeyError(name)
+        return value
+
+    def __getattr__(self, name: str) -> int:
+        if name.startswith("__"):
+            raise AttributeError(name)
+        try:
+            return self[name]
+        except KeyError:
+            raise AttributeError(f"no register {name!r}") from None
+
+    def __setattr__(self, name: str, value: Any) -> None:
+        raise AttributeError("registers are read-only")
+
+    def __contains__(self, name: object) -> bool:
+        return name in self._names
+
+    def __iter__(self) -> Iterator[str]:
+        return iter(self._names)
+
+    def __len__(self) -> int:
+        return len(self._names)
+
+    def __dir__(self) -> list[str]:
+        return sorted(self._names)
+
+    def keys(self) -> list[str]:
+        return list(self._names)
+
+    def items(self) -> list[tuple[str, int]]:
+        return [(name, self[name]) for name in self._names]
+
+    def as_dict(self) -> dict[str, int]:
+        """Every register's value now, as a plain dict."""
+        return dict(self.items())
+
+    @classmethod
+    def meaning(cls, name: str) -> str:
+        """What register ``name`` holds, in words."""
+        return cls._names[name]
+
+    def __repr__(self) -> str:
+        return f"<Registers cyccnt={self['cyccnt']} pl={self['pl']} hold={self['hold']}>"
+
+
+class Run:
+    """One run of the engine on a compiled engram folder.
+
+    ``Run(folder)`` starts up there as ``tarnix`` does; the engine's refusals (a missing
+    file, a refused engram) raise :class:`StartError` with the console's words. The run reads
+    and writes its files in ``folder`` (the process's current folder is not changed), so
+    several runs in one process, on different folders, are independent.
+
+    record: False, True (a temporary file, gone when the run is) or a path: the per-cycle
+    record, read back with :meth:`records`.
+    trace: False writes no TRACE.TXT.
+    start_line: the line that answers the start prompt when PARAM.TXT's regression-run
+    number is 0 (Enter by default).
+    """
+
+    _engine: Any = None
+    _record_dir: str | None = None
+
+    def __init__(self, folder: str | os.PathLike[str], *, record: bool | str | os.PathLike[str] = False,
+                 trace: bool = True, start_line: str = "") -> None:
+        self._start(folder=_path(folder, "folder"), record=record, trace=trace,
+                    start_line=_typed(start_line, "start_line"), resume="", new_trace=False)
+
+    @classmethod
+    def resume(cls, state_file: str | os.PathLike[str], *, folder: str | os.PathLike[str] | None = None,
+               record: bool | str | os.PathLike[str] = False, trace: bool = True,
+               new_trace: bool = False) -> "Run":
+        """Continues the run saved in ``state_file`` (by :meth:`save`, ``--checkpoint`` or the
+        debugger's ``save``), in ``folder`` (by default the state file's folder): TRACE.TXT
+        there is cut to the saved length and continued, unless ``new_trace``. A damaged or
+        foreign state, or a TRACE.TXT of another run, raises :class:`StartError`.
+        """
+        state = _path(state_file, "state_file")
+        where = _path(folder, "folder") if folder is not None else (os.path.dirname(state) or ".")
+        run = cls.__new__(cls)
+        run._start(folder=where, record=record, trace=trace, start_line="", resume=state,
+                   new_trace=_flag(new_trace, "new_trace"))
+        return run
+
+    def _start(self, *, folder: str, record: Any, trace: Any, start_line: str, resume: str,
+               new_trace: bool) -> None:
+        trace = _flag(trace, "trace")
+        if not os.path.isdir(folder):
+            raise StartError(f"no folder {folder}")
+        if record is True:
+            self._record_dir = tempfile.mkdtemp(prefix="tarnix-record-")
+            record_path = os.path.join(self._record_dir, "record.jsonl")
+        elif record is False:
+            record_path = ""
+        else:
+            record_path = _path(record, "record")
+        self.folder = folder
+        self.record_path = record_path or None
+        try:
+            self._engine = _Engine(folder, record_path, trace, start_line, resume, new_trace)
+        except BaseException:
+            self._drop_record_dir()
+            raise
+        self.registers = Registers(self._engine)
+
+    def _drop_record_dir(self) -> None:
+        if self._record_dir is not None:
+            shutil.rmtree(self._record_dir, ignore_errors=True)
+            self._record_dir = None
+
+    def __del__(self) -> None:
+        self._drop_record_dir()
+
+    # ---- Driving the run -------------------------------------------------------------
+
+    def type(self, text: str) -> None:
+        """Queues a typed line for the next key test (one line per key test, in order)."""
+        self._engine.type(_typed(text, "text"))
+
+    def step(self) -> NodeRef | None:
+        """Runs one idea (the top of a new cycle first): the idea that ran, or None when the
+        call ended a cycle instead (its list was done) or the run ended at a ``$``."""
+        stop, idea = self._engine.step()
+        return self._ref(idea) if stop == _IDEA else None
+
+    def cycle(self) -> bool:
+        """Runs to the end of the cycle under way (or of the next one). False when the run
+        ended instead, at a typed ``$``: its dumps are then written."""
+        return self._engine.cycle()
+
+    def run(self, cycles: int) -> int:
+        """Runs ``cycles`` cycles (fewer when a typed ``$`` ends the run): how many ran."""
+        return self._engine.run(_count(cycles, "cycles"))
+
+    def run_until(self, predicate: Callable[["Run"], Any], *, limit: int = 1_000_000) -> bool:
+        """Runs cycle after cycle until ``predicate(run)``, asked after each one, is true:
+        True then; False when ``limit`` cycles ran first or the run ended. An exception in
+        the predicate ends this call (the run stays at the end of that cycle)."""
+        if not callable(predicate):
+            raise TypeError(f"predicate must be callable, not {type(predicate).__name__}")
+        for _ in range(_count(limit, "limit")):
+            if not self._engine.cycle():
+                return False
+            if predicate(self):
+                return True
+        return False
+
+    def end(self) -> int:
+        """Ends the run as a typed ``$`` does, after the lines still waiting, and writes the
+        dumps: the status the programs would exit with (0, or 1 when a file could not be
+        written). Ending an ended run does nothing."""
+        return self._engine.end()
+
+    def __enter__(self) -> "Run":
+        return self
+
+    def __exit__(self, *exc: object) -> None:
+        self.end()
+
+    @property
+    def ended(self) -> bool:
+        """True once the run has ended and written its dumps."""
+        return self._engine.ended
+
+    @property
+    def in_cycle(self) -> bool:
+        """True between two ideas of a cycle (after :meth:`step`)."""
+        return self._engine.in_cycle
+
+    @property
+    def waiting(self) -> int:
+        """How many typed lines wait for a key test."""
+        return self._engine.waiting
+
+    # ---- Saving ----------------------------------------------------------------------
+
+    def save(self, path: str | os.PathLike[str]) -> None:
+        """Saves the run's whole state to ``path`` in the ``--checkpoint`` format, between
+        cycles: ``Run.resume(path)`` or ``tarnix-replay --resume`` continue it."""
+        target = _path(path, "path")
+        if self._engine.in_cycle:
+            raise RuntimeError("save: the run is inside a cycle; run.cycle() ends it first")
+        self._engine.save(target)
+
+    # ---- Looking at the run ------------------------------------------------------------
+
+    @property
+    def console(self) -> str:
+        """The engine's console text so far (bytes that are not UTF-8 show as U+FFFD)."""
+        return self._engine.console().decode("utf-8", errors="replace")
+
+    @property
+    def console_bytes(self) -> bytes:
+        """The engine's console text so far, byte for byte."""
+        return self._engine.console()
+
+    @property
+    def cycle_count(self) -> int:
+        """The cycle counter (cyccnt)."""
+        return self._engine.cycle_count
+
+    @property
+    def ideas(self) -> list[NodeRef]:
+        """The current idea list, in order."""
+        return [NodeRef(*i) for i in self._engine.ideas()]
+
+    @property
+    def stack(self) -> list[NodeRef]:
+        """The program stack, bottom first."""
+        return [NodeRef(*i) for i in self._engine.stack()]
+
+    @property
+    def field(self) -> list[str]:
+        """The visual field: 20 rows of 40 characters."""
+        return [row.decode("latin-1") for row in self._engine.field()]
+
+    @property
+    def page(self) -> list[str]:
+        """The reading page: 20 rows of 40 characters."""
+        return [row.decode("latin-1") for row in self._engine.page()]
+
+    def node(self, node: int | str) -> Node:
+        """The node given by number or name (513, "main", "datfind", "(rose)", or a bare word
+        "sky" when no node is called so): its name, its node-table fields and the lines from
+        and to it, in words."""
+        if isinstance(node, bool) or not isinstance(node, (int, str)):
+            raise TypeError(f"node must be an int or a str, not {type(node).__name__}")
+        number = node if isinstance(node, int) else self._find(node)
+        if not -(2**31) <= number < 2**31:
+            raise ValueError(f"node {number} is beyond 32 bits")
+        ref, fields, lines_from, lines_to = self._engine.node(number)
+        return Node(ref[0], ref[1], fields, [_line(l) for l in lines_from],
+                    [_line(l) for l in lines_to])
+
+    def _find(self, name: str) -> int:
+        try:
+            return self._engine.find(name)
+        except ValueError:
+            # A bare word names the word's node when no node has that name: "sky" is "(sky)".
+            if name.startswith("(") or not name or " " in name:
+                raise
+            try:
+                return self._engine.find(f"({name})")
+            except ValueError:
+                raise ValueError(f'no node named "{name}" and no word ({name}) in WORD.TXT') from None
+
+    def lines(self, learned: bool = False) -> list[Line]:
+        """The line table in words; with ``learned``, only the lines with a learned node
+        (memlrn up to nodelimit) at their source or destination."""
+        return [_line(l) for l in self._engine.lines(_flag(learned, "learned"))]
+
+    def _ref(self, number: int) -> NodeRef:
+        return NodeRef(number, self._engine.name(number))
+
+    # ---- The per-cycle record ----------------------------------------------------------
+
+    def records(self) -> list[dict[str, Any]]:
+        """The per-cycle record so far, one dict per cycle (the run's totals, written when it
+        ends, are left out). Needs ``record=`` when the run was made."""
+        if self.record_path is None:
+            raise RuntimeError("this run keeps no record: make it with record=True")
+        self._engine.flush_record()
+        with open(self.record_path, encoding="utf-8") as f:
+            return [r for r in map(json.loads, filter(str.strip, f)) if "cycle" in r]
+
+    def records_frame(self) -> Any:
+        """The per-cycle record as a pandas DataFrame, one row per cycle."""
+        try:
+            import pandas
+        except ImportError as e:
+            raise ImportError("records_frame() needs pandas (apt install python3-pandas); "
+                              "records() gives the same as a list of dicts") from e
+        return pandas.DataFrame(self.records())
+
+    def __repr__(self) -> str:
+        state = "ended" if self.ended else f"cycle {self.cycle_count}"
+        return f"<tarnix.Run {self.folder!r} {state}>"

@@ -1,0 +1,309 @@
+"""The tarnix package as a user drives it: starting and refusing, stepping, looking, saving
+and resuming (with tarnix-replay both ways), the record, several runs in one process."""
+
+from __future__ import annotations
+
+import shutil
+import signal
+import sys
+import threading
+from pathlib import Path
+
+import pytest
+import tarnix
+from conftest import OUTPUTS, compile_folder, drive, read_script, replay, GOLDEN
+
+
+def outputs(folder: Path) -> dict[str, bytes]:
+    return {name: (folder / name).read_bytes() for name in OUTPUTS}
+
+
+# ---- Starting, and the engine's refusals ---------------------------------------------------
+
+@pytest.mark.parametrize("remove, message", [
+    ("LRN.TXT", "cannot find file lrn.TXT"),
+    ("VIS.TXT", "cannot find file vis.TXT"),
+    ("WORD.TXT", "cannot find file word.TXT"),
+])
+def test_a_missing_file_is_a_start_error_with_the_console_words(demo, remove, message):
+    (demo / remove).unlink()
+    with pytest.raises(tarnix.StartError, match=message):
+        tarnix.Run(demo)
+
+
+def test_a_missing_folder_is_a_start_error(tmp_path):
+    with pytest.raises(tarnix.StartError, match="no folder"):
+        tarnix.Run(tmp_path / "nowhere")
+
+
+def test_a_refused_engram_is_a_start_error(demo):
+    (demo / "LRN.TXT").write_text("1 2 x\n")
+    with pytest.raises(tarnix.StartError, match="not five node numbers"):
+        tarnix.Run(demo)
+
+
+@pytest.mark.parametrize("content, message", [
+    (b"", "cannot resume from"),
+    (b"\x89TARNIX\nthis is no state at all, only words", "cannot resume from"),
+])
+def test_a_damaged_state_is_a_start_error(demo, content, message):
+    (demo / "bad.state").write_bytes(content)
+    with pytest.raises(tarnix.StartError, match=message):
+        tarnix.Run.resume(demo / "bad.state")
+
+
+# ---- Bad arguments name the argument -------------------------------------------------------
+
+@pytest.mark.parametrize("call, error, name", [
+    (lambda run: run.run(-1), ValueError, "cycles"),
+    (lambda run: run.run("5"), TypeError, "cycles"),
+    (lambda run: run.run(True), TypeError, "cycles"),
+    (lambda run: run.type("sky\nsnow"), ValueError, "text"),
+    (lambda run: run.type(5), TypeError, "text"),
+    (lambda run: run.node(1.5), TypeError, "node"),
+    (lambda run: run.node("no such node"), ValueError, "no such node"),
+    (lambda run: run.lines(learned=1), TypeError, "learned"),
+    (lambda run: run.run_until(5), TypeError, "predicate"),
+    (lambda run: run.run_until(lambda r: True, limit=-2), ValueError, "limit"),
+    (lambda run: run.save(""), ValueError, "path"),
+    (lambda run: run.registers["nosuch"], KeyError, "nosuch"),
+    (lambda run: run.registers.nosuch, AttributeError, "nosuch"),
+])
+def test_bad_arguments_raise_naming_the_argument(demo, call, error, name):
+    run = tarnix.Run(demo)
+    with pytest.raises(error, match=name):
+        call(run)
+
+
+@pytest.mark.parametrize("kwargs, error, name", [
+    ({"folder": 12}, TypeError, "folder"),
+    ({"folder": "x", "trace": "yes"}, TypeError, "trace"),
+    ({"folder": "x", "start_line": "a\nb"}, ValueError, "start_line"),
+])
+def test_bad_start_arguments_raise_naming_the_argument(kwargs, error, name):
+    folder = kwargs.pop("folder")
+    with pytest.raises(error, match=name):
+        tarnix.Run(folder, **kwargs)
+
+
+# ---- Stepping ------------------------------------------------------------------------------
+
+def test_steps_cycles_and_runs_move_the_counter_as_they_say(demo):
+    run = tarnix.Run(demo)
+    assert run.cycle_count == 0
+    assert run.step() is None and run.cycle_count == 1  # cycle 1 has no ideas yet
+    idea = run.step()
+    assert isinstance(idea, tarnix.NodeRef) and run.cycle_count == 2 and run.in_cycle
+    assert idea == run.ideas[0]
+    while run.step() is not None:
+        pass
+    assert run.cycle_count == 2 and not run.in_cycle
+    run.step()
+    assert run.cycle() and run.cycle_count == 3  # the rest of cycle 3
+    assert run.run(40) == 40 and run.cycle_count == 43
+    assert run.registers["cyccnt"] == run.registers.cyccnt == 43
+
+
+def test_a_run_taken_idea_by_idea_writes_what_replay_writes(golden_one, tmp_path):
+    """The stepper is the engine's own loop: stepping it changes nothing."""
+    replayed = tmp_path / "replay"
+    shutil.copytree(golden_one, replayed)
+    expected = replay(replayed)
+    run = tarnix.Run(golden_one)
+    for cycle, text in read_script(golden_one / "SCRIPT"):
+        while run.cycle_count < cycle - 1 or run.in_cycle:
+            if run.step() is None and run.ended:
+                break
+        if run.ended:
+            break
+        run.type(text)
+    run.end()
+    assert run.console_bytes == expected.stdout
+    assert outputs(golden_one) == outputs(replayed)
+
+
+def test_run_until_stops_when_the_predicate_holds_or_at_the_limit(demo):
+    run = tarnix.Run(demo)
+    assert run.run_until(lambda r: r.cycle_count == 37)
+    assert run.cycle_count == 37
+    assert not run.run_until(lambda r: False, limit=5)
+    assert run.cycle_count == 42
+
+
+def test_an_exception_in_the_predicate_ends_the_call_not_the_run(demo):
+    run = tarnix.Run(demo)
+    with pytest.raises(ZeroDivisionError):
+        run.run_until(lambda r: 1 / 0)
+    assert run.cycle_count == 1
+    assert run.run(3) == 3 and run.cycle_count == 4
+
+
+def test_a_typed_dollar_ends_the_run_and_writes_the_dumps(demo):
+    run = tarnix.Run(demo)
+    run.type("$")
+    assert not run.cycle()
+    assert run.ended and run.cycle_count == 1
+    assert (demo / "ENGOUT1.TXT").stat().st_size > 0
+    for call in (lambda: run.run(10), run.cycle, run.step, lambda: run.type("sky"),
+                 lambda: run.save(demo / "late.state")):
+        with pytest.raises(RuntimeError, match="ended"):
+            call()
+    assert run.end() == 0  # ending an ended run does nothing
+
+
+def test_leaving_with_ends_the_run_as_dollar_and_writes_the_dumps(demo, tmp_path):
+    with tarnix.Run(demo) as run:
+        run.run(30)
+    assert run.ended and run.cycle_count == 31  # the '$' is read at cycle 31's key test
+    replayed = tmp_path / "replay"
+    shutil.copytree(demo, replayed)
+    # Cycle 31's key test reads '$' in both (the demo asks for Enter before the first cycle).
+    (replayed / "SCRIPT").write_text("0 \n31 $\n")
+    expected = replay(replayed)
+    assert run.console_bytes == expected.stdout
+    assert outputs(demo) == outputs(replayed)
+
+
+# ---- Looking -------------------------------------------------------------------------------
+
+def test_the_run_in_words(demo):
+    run = tarnix.Run(demo)
+    run.type("sky")
+    run.run(200)
+    assert len(run.field) == 20 and all(len(row) == 40 for row in run.field)
+    assert len(run.page) == 20 and all(len(row) == 40 for row in run.page)
+    main = run.node("main")
+    assert main.number == 401 and main.name == "main"
+    assert run.node(401) == main
+    assert main.lines_from and all(line.source == "main" for line in main.lines_from)
+    assert set(main.fields) >= {"usecnt", "lastuse", "rcllev"}
+    word = run.node("(sky)")
+    assert word.name == "(sky)" and run.node("sky") == word
+    assert any(line.relation == "color" and line.destination == "(blue)" for line in word.lines_from)
+    every = run.lines()
+    learned = run.lines(learned=True)
+    assert learned and set(learned) < set(every)
+    assert all(isinstance(line, tarnix.Line) for line in learned)
+    assert all(isinstance(idea, tarnix.NodeRef) for idea in run.ideas)
+    assert isinstance(run.stack, list)
+    registers = run.registers
+    assert "pl" in registers and len(registers) > 100
+    assert registers.as_dict()["cyccnt"] == 200
+    assert run.console_bytes.decode("utf-8", "replace") == run.console
+
+
+def test_the_module_installs_no_signal_handler(demo):
+    before = signal.getsignal(signal.SIGINT)
+    tarnix.Run(demo).run(5)
+    assert signal.getsignal(signal.SIGINT) is before
+
+
+# ---- Several runs in one process --------------------------------------------------------------
+
+def test_two_runs_taken_in_turns_are_independent(tmp_path):
+    folders = [compile_folder(GOLDEN / name, tmp_path / name) for name in ("r9001", "r9012")]
+    copies = []
+    for folder in folders:
+        copy = tmp_path / (folder.name + "-replay")
+        shutil.copytree(folder, copy)
+        copies.append((copy, replay(copy)))
+    runs = [tarnix.Run(f) for f in folders]
+    scripts = [read_script(f / "SCRIPT") for f in folders]
+    for cycle in range(1, 600):
+        for run, script in zip(runs, scripts):
+            if run.ended:
+                continue
+            for at, text in script:
+                if at == cycle:
+                    run.type(text)
+            run.cycle()
+    for run, (copy, expected), folder in zip(runs, copies, folders):
+        run.end()
+        assert run.console_bytes == expected.stdout
+        assert outputs(folder) == outputs(copy)
+
+
+def test_cycles_run_without_the_interpreter_lock(demo):
+    run = tarnix.Run(demo, trace=False)
+    worker = threading.Thread(target=run.run, args=(20000,))
+    turns = 0
+    worker.start()
+    while worker.is_alive():
+        turns += 1
+        worker.join(0.001)
+    assert run.cycle_count == 20000
+    assert turns > 3
+
+
+# ---- Saving and resuming, with tarnix-replay both ways ------------------------------------------
+
+def test_a_state_saved_in_python_resumes_in_replay(golden_one):
+    run = tarnix.Run(golden_one)
+    lines = read_script(golden_one / "SCRIPT")
+    drive_until = [l for l in lines if l[0] <= 150]
+    for cycle, text in drive_until:
+        run.run(cycle - 1 - run.cycle_count)
+        run.type(text)
+    run.run(150 - run.cycle_count)
+    run.step()
+    with pytest.raises(RuntimeError, match="inside a cycle"):
+        run.save(golden_one / "mid.state")
+    run.cycle()
+    run.save(golden_one / "mid.state")
+    drive(run, [l for l in lines if l[0] > 150])
+    finished = outputs(golden_one)
+    resumed = replay(golden_one, "SCRIPT", "--resume=mid.state")
+    assert resumed.returncode == 0, resumed.stderr
+    assert outputs(golden_one) == finished
+    assert run.console_bytes.endswith(resumed.stdout) and resumed.stdout
+
+
+def test_a_state_saved_by_replay_resumes_in_python(golden_one, tmp_path):
+    full = tmp_path / "full"
+    shutil.copytree(golden_one, full)
+    expected = replay(full)
+    lines = read_script(golden_one / "SCRIPT")
+    (golden_one / "FIRST").write_text("".join(f"{c} {t}\n" for c, t in lines if c <= 150))
+    saved = replay(golden_one, "FIRST", "--checkpoint=end.state")
+    assert saved.returncode == 0, saved.stderr
+    run = tarnix.Run.resume(golden_one / "end.state")
+    drive(run, [l for l in lines if l[0] > 150])
+    assert outputs(golden_one) == outputs(full)
+    assert expected.stdout.endswith(run.console_bytes) and run.console_bytes
+
+
+def test_trace_false_writes_no_trace_and_the_same_dumps(demo, tmp_path):
+    other = tmp_path / "other"
+    shutil.copytree(demo, other)
+    with tarnix.Run(demo, trace=False) as run:
+        run.run(50)
+    with tarnix.Run(other) as run:
+        run.run(50)
+    assert not (demo / "TRACE.TXT").exists()
+    for name in OUTPUTS[1:]:
+        assert (demo / name).read_bytes() == (other / name).read_bytes()
+
+
+# ---- The record --------------------------------------------------------------------------------
+
+def test_records_as_dicts_and_as_a_frame(demo):
+    run = tarnix.Run(demo, record=True)
+    run.type("sky")
+    run.run(25)
+    records = run.records()
+    assert [r["cycle"] for r in records] == list(range(1, 26))
+    assert any("input" in r for r in records)
+    pandas = pytest.importorskip("pandas")
+    frame = run.records_frame()
+    assert isinstance(frame, pandas.DataFrame) and len(frame) == 25
+
+
+def test_records_need_a_record_and_the_frame_needs_pandas(demo, monkeypatch):
+    run = tarnix.Run(demo)
+    with pytest.raises(RuntimeError, match="record=True"):
+        run.records()
+    recorded = tarnix.Run(demo, record=demo / "run.jsonl")
+    recorded.run(2)
+    monkeypatch.setitem(sys.modules, "pandas", None)
+    with pytest.raises(ImportError, match="needs pandas"):
+        recorded.records_frame()
