@@ -40,6 +40,25 @@ std::string path_in(const std::string& dir, const char* name) {
   return dir.empty() ? std::string(name) : dir + "/" + name;
 }
 
+// The run's folder as its user named it, ending in '/': the one the options name, else the
+// one the run was given, else the current one.
+std::string shown_folder(const std::string& dir, const RunOptions& options) {
+  std::string folder = !options.folder.empty() ? options.folder : dir.empty() ? "." : dir;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// An input file that could not be read: the console's own line, then, on standard error,
+// the file, its folder and the system's reason (errno as the failed open left it).
+void say_missing(Console& con, const char* console_line, const char* file,
+                 const std::string& folder) {
+  const int error = errno;
+  con.write(console_line, std::strlen(console_line));
+  con.flush();
+  std::fprintf(stderr, "%s: cannot open %s in %s: %s\n", program_invocation_short_name, file,
+               folder.c_str(), std::strerror(error));
+}
+
 // Reads the picture (or the page) in units of 41 characters per row, echoing each cell to the
 // console. The end of the file is seen only by a read that fails, so the row after the last
 // one is echoed too, with what it held already.
@@ -137,7 +156,7 @@ bool read_params(State& s) {
 }
 
 // Start-up up to the first cycle; false when the run ends before it.
-bool start(State& s, const std::string& dir) {
+bool start(State& s, const std::string& dir, const std::string& folder) {
   Console& con = *s.console;
   s.trace.open(path_in(dir, "TRACE.TXT"), "TRACE.TXT");
   s.trace.f(" Vannic Code\n");
@@ -147,15 +166,15 @@ bool start(State& s, const std::string& dir) {
   s.engout1.open(path_in(dir, "ENGOUT1.TXT"), "ENGOUT1.TXT");
   s.regression.open(path_in(dir, "REGRESSION.TXT"), "REGRESSION.TXT");
   if (!s.vis_in.open(path_in(dir, "VIS.TXT"))) {
-    con.say(" error: cannot find file vis.TXT\n");
+    say_missing(con, " error: cannot find file vis.TXT\n", "VIS.TXT", folder);
     return false;
   }
   if (!s.vis1_in.open(path_in(dir, "VIS1.TXT"))) {
-    con.say(" error: cannot find file vis1.TXT\n");
+    say_missing(con, " error: cannot find file vis1.TXT\n", "VIS1.TXT", folder);
     return false;
   }
   if (!s.param.open(path_in(dir, "PARAM.TXT"))) {
-    con.say(" error: cannot find file param.TXT\n");
+    say_missing(con, " error: cannot find file param.TXT\n", "PARAM.TXT", folder);
     return false;
   }
   load_names(s);
@@ -171,7 +190,7 @@ bool start(State& s, const std::string& dir) {
   s.ypntr1 = 0;
   TextIn word_in;
   if (!word_in.open(path_in(dir, "WORD.TXT"))) {
-    con.say(" error: cannot find file word.TXT\n");
+    say_missing(con, " error: cannot find file word.TXT\n", "WORD.TXT", folder);
     return false;
   }
   s.words.load(word_in);
@@ -261,15 +280,17 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
   s.curdrel = node::kNull;
   s.curddst = node::kNull;
   s.sumreqflg = 1;
+  const std::string folder = shown_folder(dir, options);
   if (!s.lrn.open(path_in(dir, "LRN.TXT"))) {
-    console.say(" error: cannot find file lrn.TXT\n");
-    console.flush();
+    say_missing(console, " error: cannot find file lrn.TXT\n", "LRN.TXT", folder);
     return check_console(console, 1);
   }
-  if (!s.log.open(path_in(dir, "LOG.TXT"))) console.say(" error: cannot find file log.TXT\n");
+  if (!s.log.open(path_in(dir, "LOG.TXT"))) {
+    say_missing(console, " error: cannot find file log.TXT\n", "LOG.TXT", folder);
+  }
   std::unique_ptr<Record> record;
   int saved = 0;
-  const bool started = start(s, dir);
+  const bool started = start(s, dir, folder);
   if (started) {
     record = start_record(s, options.record);
     if (hooks) s.hooks = hooks;  // one observer: a debugger takes the record's place
