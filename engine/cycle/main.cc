@@ -23,11 +23,17 @@ int main(int argc, char** argv) {
       "--checkpoint saves at every end that writes the dumps; resuming that state re-enters\n"
       "the last key test. --resume reads no input file and writes no start page: TRACE.TXT\n"
       "is cut to the length the state records and continued (refused when it is missing or\n"
-      "holds another run, unless --new-trace is given).\n");
+      "holds another run, unless --new-trace is given).\n"
+      "\n"
+      "Ctrl-C, SIGTERM and SIGHUP (the terminal closed) end the run as $ does, however often\n"
+      "they come; only a second Ctrl-C leaves at once, without the dumps. Ctrl-Z stops the\n"
+      "run and fg continues it, the screen drawn again. A missing input file is named on\n"
+      "standard error with its folder.\n");
   tarnix::RunOptions options;
   tarnix::add_run_options(app, options);
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
+  tarnix::take_folder_name(options);
   tarnix::install_signal_handling();
   tarnix::TerminalConsole console;
   return tarnix::run_engine("", console, options);

@@ -14,6 +14,11 @@ bool check_output_paths(const RunOptions& options, std::string& error) {
          (options.record.empty() || check_record_path(options.record, error));
 }
 
+void take_folder_name(RunOptions& options) {
+  const char* named = std::getenv(kFolderVariable);
+  if (named != nullptr) options.folder = named;
+}
+
 void take_files_from(RunOptions& options, const std::string& folder) {
   for (std::string* file : {&options.checkpoint, &options.resume, &options.record}) {
     if (!file->empty() && (*file)[0] != '/') *file = folder + "/" + *file;

@@ -20,7 +20,15 @@ struct RunOptions {
   std::string record;      // the per-cycle record of the run
   bool may_save = false;   // the state may be saved at any moment (the debugger's save)
   bool trace = true;       // false: TRACE.TXT is not written (the Python module's choice)
+  std::string folder;      // the run's folder as its user named it, for messages; "" is ./
 };
+
+// The variable through which a program that runs the engine in another folder (tarnix-run)
+// hands on that folder's name as its user typed it.
+constexpr char kFolderVariable[] = "TARNIX_FOLDER";
+
+// The run's folder as named in the environment (kFolderVariable), when it is.
+void take_folder_name(RunOptions& options);
 
 // Adds --checkpoint, --every, --resume and --new-trace to `app`, filling `options`.
 void add_run_options(CLI::App& app, RunOptions& options);

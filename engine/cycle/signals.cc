@@ -13,15 +13,23 @@ namespace tarnix {
 namespace {
 
 volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t g_interrupted = 0;  // a Ctrl-C came
 volatile sig_atomic_t g_wakeup_read = -1;
 volatile sig_atomic_t g_wakeup_write = -1;
 LeaveHook volatile g_leave_hook = nullptr;
 
 void on_stop_signal(int sig) {
-  if (g_stop) {
-    run_leave_hook();
-    _exit(128 + sig);
+  // A second Ctrl-C is the user insisting: leave now. A hang-up or termination request that
+  // comes again only repeats the first (a closing terminal sends SIGHUP twice, once from the
+  // shell and once from the system): the end under way is written in full.
+  if (sig == SIGINT) {
+    if (g_interrupted) {
+      run_leave_hook();
+      _exit(128 + sig);
+    }
+    g_interrupted = 1;
   }
+  if (g_stop) return;
   g_stop = 1;
   const int saved = errno;
   if (g_wakeup_write >= 0) {

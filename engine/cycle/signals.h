@@ -1,11 +1,13 @@
 // How a run ends from outside. SIGINT, SIGTERM and SIGHUP ask the run to end as a typed '$'
 // would: the consoles report a '$' line at their next key test (at once when blocked reading
 // a line), the cycles end, the final dumps are written and every buffer reaches its file. A
-// request during start-up lets start-up finish; the run then ends at cycle 1's key test. A
-// second such signal leaves at once with status 128 + the signal number. SIGQUIT keeps its
-// default meaning. Before the process leaves from a handler, the leave hook (the terminal's
-// modes) runs. SIGPIPE is ignored: a write to a closed pipe fails like any other write and
-// the run reports it at its end.
+// request during start-up lets start-up finish; the run then ends at cycle 1's key test.
+// Repeated SIGTERM and SIGHUP change nothing (a closing terminal sends SIGHUP twice, from the
+// shell and from the system, and the end takes milliseconds); only a second SIGINT (Ctrl-C
+// pressed again) leaves at once, with status 128 + SIGINT. SIGQUIT keeps its default meaning.
+// Before the process leaves from a handler, the leave hook (the terminal's modes) runs.
+// SIGPIPE is ignored: a write to a closed pipe fails like any other write and the run reports
+// it at its end.
 #pragma once
 
 namespace tarnix {

@@ -41,6 +41,25 @@ std::string path_in(const std::string& dir, const char* name) {
   return dir.empty() ? std::string(name) : dir + "/" + name;
 }
 
+// The run's folder as its user named it, ending in '/': the one the options name, else the
+// one the run was given, else the current one.
+std::string shown_folder(const std::string& dir, const RunOptions& options) {
+  std::string folder = !options.folder.empty() ? options.folder : dir.empty() ? "." : dir;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// An input file that could not be read: the console's own line, then, on standard error,
+// the file, its folder and the system's reason (errno as the failed open left it).
+void say_missing(Console& con, const char* console_line, const char* file,
+                 const std::string& folder) {
+  const int error = errno;
+  con.write(console_line, std::strlen(console_line));
+  con.flush();
+  std::fprintf(stderr, "%s: cannot open %s in %s: %s\n", program_invocation_short_name, file,
+               folder.c_str(), std::strerror(error));
+}
+
 // Reads the picture (or the page) in units of 41 characters per row, echoing each cell to the
 // console. The end of the file is seen only by a read that fails, so the row after the last
 // one is echoed too, with what it held already.
@@ -138,7 +157,7 @@ bool read_params(State& s) {
 }
 
 // Start-up up to the first cycle; false when the run ends before it.
-bool start(State& s, const std::string& dir) {
+bool start(State& s, const std::string& dir, const std::string& folder) {
   Console& con = *s.console;
   s.trace.open(path_in(dir, "TRACE.TXT"), "TRACE.TXT");
   s.trace.f(" Vannic Code\n");
@@ -148,15 +167,15 @@ bool start(State& s, const std::string& dir) {
   s.engout1.open(path_in(dir, "ENGOUT1.TXT"), "ENGOUT1.TXT");
   s.regression.open(path_in(dir, "REGRESSION.TXT"), "REGRESSION.TXT");
   if (!s.vis_in.open(path_in(dir, "VIS.TXT"))) {
-    con.say(" error: cannot find file vis.TXT\n");
+    say_missing(con, " error: cannot find file vis.TXT\n", "VIS.TXT", folder);
     return false;
   }
   if (!s.vis1_in.open(path_in(dir, "VIS1.TXT"))) {
-    con.say(" error: cannot find file vis1.TXT\n");
+    say_missing(con, " error: cannot find file vis1.TXT\n", "VIS1.TXT", folder);
     return false;
   }
   if (!s.param.open(path_in(dir, "PARAM.TXT"))) {
-    con.say(" error: cannot find file param.TXT\n");
+    say_missing(con, " error: cannot find file param.TXT\n", "PARAM.TXT", folder);
     return false;
   }
   load_names(s);
@@ -172,7 +191,7 @@ bool start(State& s, const std::string& dir) {
   s.ypntr1 = 0;
   TextIn word_in;
   if (!word_in.open(path_in(dir, "WORD.TXT"))) {
-    con.say(" error: cannot find file word.TXT\n");
+    say_missing(con, " error: cannot find file word.TXT\n", "WORD.TXT", folder);
     return false;
   }
   s.words.load(word_in);
@@ -246,13 +265,16 @@ Session::Start Session::start(Hooks* hooks) {
     s.curdrel = node::kNull;
     s.curddst = node::kNull;
     s.sumreqflg = 1;
+    const std::string folder = shown_folder(dir_, options_);
     if (!s.lrn.open(path_in(dir_, "LRN.TXT"))) {
-      console_.say(" error: cannot find file lrn.TXT\n");
+      say_missing(console_, " error: cannot find file lrn.TXT\n", "LRN.TXT", folder);
       console_.flush();
       return started_ = Start::kRefused;
     }
-    if (!s.log.open(path_in(dir_, "LOG.TXT"))) console_.say(" error: cannot find file log.TXT\n");
-    if (!tarnix::start(s, dir_)) return started_ = Start::kFailed;
+    if (!s.log.open(path_in(dir_, "LOG.TXT"))) {
+      say_missing(console_, " error: cannot find file log.TXT\n", "LOG.TXT", folder);
+    }
+    if (!tarnix::start(s, dir_, folder)) return started_ = Start::kFailed;
     record_ = start_record(s, options_.record);
     if (hooks) s.hooks = hooks;  // one observer: a debugger takes the record's place
     if (s.hooks) s.hooks->on_start(s);

@@ -12,8 +12,14 @@
 // paused: the key test collects the whole line.
 // Enter sends it (the key test reports a line), Esc drops it (the key test reports none and
 // the cycles go on as if no key had been pressed). At the end the cursor stands below the
-// field, so whatever follows appears under the final picture. Otherwise the console gets
-// exactly the engine's bytes, as a scripted run does.
+// field, so whatever follows appears under the final picture. On a screen of fewer rows than
+// the field and its status lines, one line says so and the field is not drawn (it would
+// scroll the screen at every redraw) until the screen is tall enough again.
+//
+// Ctrl-Z gives the terminal back as it was and stops the process, whether it leads its job or
+// runs under another program (cmake, sh -c). When continued, the modes of the cycles come
+// back and the screen is drawn again as it stood: the field or the start page, and the line
+// being typed. Otherwise the console gets exactly the engine's bytes, as a scripted run does.
 #pragma once
 
 #include <string>
@@ -31,11 +37,11 @@ class TerminalConsole : public Console {
   int read_line(char* buf) override;
   void write(const char* p, size_t n) override;
   bool cursor_home() override;
-  void flush() override { out_.flush(); }
+  void flush() override;
   uint64_t written() const override { return out_.written(); }
   void clear_screen() override;
   void start_redraw() override;
-  const Writer* output() const override { return &out_; }
+  const Writer* output() const override;
 
  private:
   int read_tty_line(char* buf);
@@ -48,18 +54,31 @@ class TerminalConsole : public Console {
   void close_line_editor();
   void put_line_end();
   int cue_row() const;
+  void show_cue();
+  void emit(const char* p, size_t n);
+  void emit(char c) { emit(&c, 1); }
+  void new_frame(const char* control, size_t n);
+  void take_back();
 
   Writer out_;
   bool in_tty_ = false;
   bool out_tty_ = false;
-  bool screen_ = false;         // standard output is a terminal: the run owns the screen
-  bool editor_ = false;         // and standard input too: lines are collected in the key test
-  bool in_cycles_ = false;      // the first key test has cleared the start page away
-  bool at_end_ = false;         // standard input has ended (or is missing)
-  bool have_line_ = false;      // a line collected by the key test waits to be read
-  bool line_end_held_ = false;  // the last line end is not written yet
+  bool screen_ = false;          // standard output is a terminal: the run owns the screen
+  bool editor_ = false;          // and standard input too: lines are collected in the key test
+  bool in_cycles_ = false;       // the first key test has cleared the start page away
+  bool at_end_ = false;          // standard input has ended (or is missing)
+  bool have_line_ = false;       // a line collected by the key test waits to be read
+  bool line_end_held_ = false;   // the last line end is not written yet
+  bool editing_ = false;         // the key test is collecting a line under its cue
+  int hidden_lines_ = 0;         // line ends of the field still to leave out on a short screen
+  bool said_too_short_ = false;  // the short screen has been told so
   int line_len_ = 0;
   char line_[kKeyLineMax];
+  // What the screen shows from its top: the text since the last clear or redraw, as written,
+  // to draw the screen again after a stop. A text longer than this keeps its beginning.
+  static constexpr size_t kFrameMax = 16384;
+  size_t frame_len_ = 0;
+  char frame_[kFrameMax];
   char inbuf_[4096];
   size_t inpos_ = 0, inlen_ = 0;
 };

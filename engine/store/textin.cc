@@ -28,8 +28,11 @@ bool read_file(const std::string& path, std::string& text) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || S_ISDIR(st.st_mode)) {
+    const int error = stated ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return false;
   }
   // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
@@ -40,7 +43,9 @@ bool read_file(const std::string& path, std::string& text) {
     const ssize_t n = ::read(fd, &text[len], text.size() - len);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      const int error = errno;
       ::close(fd);
+      errno = error;
       return false;
     }
     if (n == 0) break;

@@ -14,7 +14,8 @@ namespace tarnix {
 
 class TextIn {
  public:
-  // Reads `path`. Returns false (and stays closed) when it cannot be read.
+  // Reads `path`. Returns false (and stays closed) when it cannot be read, with errno saying
+  // why (EISDIR for a folder).
   bool open(const std::string& path);
   // Uses `text` as the file's contents (already in text form).
   void open_text(std::string text);

@@ -31,7 +31,11 @@ int main(int argc, char** argv) {
       "the last key test. --resume reads no input file and writes no start page: TRACE.TXT\n"
       "is cut to the length the state records and continued (refused when it is missing or\n"
       "holds another run, unless --new-trace is given); SCRIPT may add lines after those the\n"
-      "saved run used.\n");
+      "saved run used.\n"
+      "\n"
+      "SIGINT, SIGTERM and SIGHUP end the run as a $ line does, however often they come;\n"
+      "only a second SIGINT leaves at once, without the dumps. A missing input file is named\n"
+      "on standard error with its folder.\n");
   std::string script;
   app.add_option("SCRIPT", script, "The typed lines, each with its cycle")
       ->required()
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
   tarnix::add_run_options(app, options);
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
+  tarnix::take_folder_name(options);
 
   tarnix::install_signal_handling();
   std::vector<tarnix::ScriptLine> lines;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
       "the files the engine's options name are taken from the folder this program is called\n"
       "in, not from DIR; tarnix-lint runs there too, so its findings name DIR's files as you\n"
       "see them. The engine replaces this program, so Ctrl-C and signals reach it\n"
-      "directly.",
+      "directly; its messages name DIR as given here (in the variable TARNIX_FOLDER).",
       "tarnix-run"};
   tarnix_cli::add_version(app);
   std::string dir, script;

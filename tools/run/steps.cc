@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/cycle/run_options.h"
+
 extern char** environ;
 
 namespace run {
@@ -89,6 +91,8 @@ int run_plan(const Plan& plan, std::ostream& out) {
               << "\n";
     return 1;
   }
+  // The engine runs in DIR: its messages name that folder as the user did.
+  ::setenv(tarnix::kFolderVariable, plan.typed_dir.c_str(), 1);
   const std::vector<std::string> engine = engine_step(plan);
   out << "tarnix-run: " << shown(engine) << " in " << plan.dir.string() << std::endl;
   const std::string path = (plan.bin / engine[0]).string();

@@ -133,5 +133,55 @@ TEST(Tarnix, CtrlCEndsTheRunAsIfDollarWereTypedWithTheDumps) {
   EXPECT_TRUE(ends_with(dir.read("REGRESSION.TXT"), field_rows({})));
 }
 
+// ---- A missing input file ----------------------------------------------------------------
+
+struct Missing {
+  const char* file;
+  const char* console_line;  // the engine's own, last on standard output
+  int status;
+};
+
+void PrintTo(const Missing& m, std::ostream* os) { *os << m.file; }
+
+class MissingInput : public ::testing::TestWithParam<Missing> {};
+
+// Standard output keeps the engine's text as it is; standard error names the file, the
+// folder the run was in (the current one: ./) and the reason, in tarnix and tarnix-replay.
+TEST_P(MissingInput, StandardErrorNamesTheFileAndItsFolder) {
+  const Missing& m = GetParam();
+  for (const std::string exe : {TARNIX_EXE, REPLAY_EXE}) {
+    SCOPED_TRACE(exe);
+    EngineDir dir;
+    small_engram(dir);
+    dir.write("SCRIPT", "");
+    fs::remove(dir.path() / m.file);
+    const std::vector<std::string> args =
+        exe == TARNIX_EXE ? std::vector<std::string>{} : std::vector<std::string>{"SCRIPT"};
+    EXPECT_EQ(m.status,
+              run_program(exe, args, dir.path(), dir.path() / "out", "", dir.path() / "err"));
+    const std::string name = fs::path(exe).filename().string();
+    EXPECT_EQ(name + ": cannot open " + m.file + " in ./: No such file or directory\n",
+              dir.read("err"));
+    const std::string out = dir.read("out");
+    if (m.status != 0) {
+      EXPECT_TRUE(ends_with(out, m.console_line)) << out;
+    }
+    EXPECT_NE(std::string::npos, out.find(m.console_line)) << out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingInput,
+    ::testing::Values(Missing{"LRN.TXT", " error: cannot find file lrn.TXT\n", 1},
+                      Missing{"LOG.TXT", " error: cannot find file log.TXT\n", 0},
+                      Missing{"VIS.TXT", " error: cannot find file vis.TXT\n", 1},
+                      Missing{"VIS1.TXT", " error: cannot find file vis1.TXT\n", 1},
+                      Missing{"PARAM.TXT", " error: cannot find file param.TXT\n", 1},
+                      Missing{"WORD.TXT", " error: cannot find file word.TXT\n", 1}),
+    [](const ::testing::TestParamInfo<Missing>& i) {
+      const std::string f = i.param.file;
+      return f.substr(0, f.size() - 4);
+    });
+
 }  // namespace
 }  // namespace engine_test

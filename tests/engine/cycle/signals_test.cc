@@ -1,6 +1,7 @@
 // Signals end a run of the built programs as a typed '$' would: the files are those of a run
-// whose script types '$' at the cycle the trace shows, to the last byte. A second signal
-// leaves at once; SIGQUIT keeps its meaning; a closed standard output is reported.
+// whose script types '$' at the cycle the trace shows, to the last byte. More signals change
+// nothing, but a second SIGINT leaves at once; SIGQUIT keeps its meaning; a closed standard
+// output is reported.
 #include "engine/cycle/signals.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/cycle/engine.h"
@@ -170,24 +172,89 @@ TEST(StopSignal, DuringStartUpOfAScriptedRunEndsAtCycleOne) {
   expect_same_files(scripted_run({}, p), run_files(dir, "out"));
 }
 
-// A second request while the run is ending leaves at once: the trace never gets its last
-// line. Both signals wait while the process is stopped and arrive together.
-TEST(StopSignal, ASecondOneLeavesAtOnceWithItsNumber) {
-  SignalledRun run(true, Params{});
-  ASSERT_TRUE(run.running());
-  kill(run.pid, SIGSTOP);
-  ASSERT_TRUE(wait_until([&] {
-    int st = 0;
-    return waitpid(run.pid, &st, WUNTRACED | WNOHANG) == run.pid && WIFSTOPPED(st);
-  }));
-  kill(run.pid, SIGINT);
-  kill(run.pid, SIGTERM);
-  kill(run.pid, SIGCONT);
-  // The order of delivery is the system's: the status names whichever came second.
-  const int status = run.finish();
-  EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGINT) << status;
-  EXPECT_FALSE(ends_with(run.dir.read("TRACE.TXT"), kDollar));
+// Whether `sig` waits to be taken by process `pid`.
+bool pending(pid_t pid, int sig) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0) {
+      if ((std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1) return true;
+    }
+  }
+  return false;
 }
+
+char state_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+struct Repeat {
+  const char* name;
+  std::vector<int> signals;  // sent in this order, each once the one before was taken
+  bool leaves;               // the run leaves at once instead of ending as '$' does
+};
+
+void PrintTo(const Repeat& r, std::ostream* os) { *os << r.name; }
+
+class RepeatedStop : public ::testing::TestWithParam<Repeat> {};
+
+// Once a stop was asked for, more SIGTERM and SIGHUP change nothing (a closing terminal sends
+// SIGHUP twice), nor does a first SIGINT; only a second SIGINT leaves at once, without the
+// dumps. The run is held in a console write to a pipe that nobody reads yet, so that each
+// signal is taken before the next is sent; then the pipe is read to its end.
+TEST_P(RepeatedStop, OnlyASecondInterruptLeavesAtOnce) {
+  EngineDir dir;
+  looping_engram(dir);
+  dir.params(Params{});
+  dir.write("SCRIPT", "2000000000 never typed\n");
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  ChildIo io;
+  io.out_fd = fds[1];
+  const pid_t pid = start_child(REPLAY_EXE, {"SCRIPT"}, dir.str(), io);
+  close(fds[1]);
+  // Asleep: blocked in the write, the pipe being full (the run itself never sleeps).
+  ASSERT_TRUE(wait_until([&] { return state_of(pid) == 'S'; }));
+  for (const int sig : GetParam().signals) {
+    kill(pid, sig);
+    ASSERT_TRUE(wait_until([&] { return !pending(pid, sig); })) << strsignal(sig);
+  }
+  std::string console;
+  char buf[65536];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+    if (n > 0) console.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  const int status = wait_child(pid);
+  const std::vector<std::string> files = run_files(dir, "err");
+  if (GetParam().leaves) {
+    EXPECT_EQ(128 + SIGINT, status);
+    EXPECT_FALSE(ends_with(files[0], kDollar));
+    EXPECT_EQ("", files[1]) << "no dumps";  // ENGOUT.TXT is written at the end only
+    return;
+  }
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("", dir.read("err"));
+  ASSERT_TRUE(ends_with(files[0], kDollar)) << files[0].substr(files[0].size() - 200);
+  const int32_t cycle = last_cycle(files[0]);
+  std::vector<std::string> expected = scripted_run({{cycle, "$"}}, Params{});
+  EXPECT_EQ("", first_difference(expected.back(), console)) << "console";
+  expected.back() = "";  // standard error
+  expect_same_files(expected, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, RepeatedStop,
+    ::testing::Values(Repeat{"HangUpTwiceThenTerminate", {SIGHUP, SIGHUP, SIGTERM}, false},
+                      Repeat{"TerminateThenHangUp", {SIGTERM, SIGHUP}, false},
+                      Repeat{"HangUpThenInterrupt", {SIGHUP, SIGINT}, false},
+                      Repeat{"InterruptThenHangUp", {SIGINT, SIGHUP, SIGTERM}, false},
+                      Repeat{"InterruptTwice", {SIGINT, SIGINT}, true},
+                      Repeat{"HangUpThenInterruptTwice", {SIGHUP, SIGINT, SIGINT}, true}),
+    [](const ::testing::TestParamInfo<Repeat>& i) { return std::string(i.param.name); });
 
 TEST(StopSignal, QuitKeepsItsDefaultMeaning) {
   SignalledRun run(false, Params{});

@@ -1,187 +1,16 @@
 // The interactive program on a terminal, as a user sees it: tarnix runs the demo in a
 // pseudo-terminal whose screen a terminal emulator keeps, and the test reads that screen.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
-#include <utmp.h>
-#include <vterm.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/engine/cycle/run_child.h"
+#include "tests/engine/cycle/pty_terminal.h"
 
 namespace engine_test {
 namespace {
-
-namespace fs = std::filesystem;
-constexpr int kCols = 80;
-
-// The demo, compiled by the tools into a scratch folder, at a faster pace than the demo's own.
-void compiled_demo(const test_support::TempDir& dir) {
-  for (const auto& f : fs::directory_iterator(DEMO_DIR)) {
-    fs::copy_file(f.path(), dir.path() / f.path().filename());
-  }
-  std::string params = dir.read("PARAM.TXT");
-  const size_t fifth = [&] {
-    size_t at = 0;
-    for (int i = 0; i < 4; ++i) at = params.find('\n', at) + 1;
-    return at;
-  }();
-  params.replace(fifth, params.find(' ', fifth) - fifth, "200000");
-  dir.write("PARAM.TXT", params);
-  ASSERT_EQ(0, test_support::run_program(FENNICK_EXE, {}, dir.path(), dir.path() / "fennick.out"));
-  ASSERT_EQ(0, test_support::run_program(LORVEX_EXE, {}, dir.path(), dir.path() / "lorvex.out"));
-}
-
-// tarnix in a pseudo-terminal of 80 columns (24 rows unless told), and the screen it draws.
-class Terminal {
- public:
-  explicit Terminal(const test_support::TempDir& dir, int rows = 24) : rows_(rows) {
-    struct winsize ws = {static_cast<unsigned short>(rows), kCols, 0, 0};
-    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
-    tcgetattr(slave_, &modes_before);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(master_);
-      if (login_tty(slave_) != 0 || chdir(dir.path().c_str()) != 0) _exit(127);
-      execl(TARNIX_EXE, TARNIX_EXE, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    vt_ = vterm_new(rows_, kCols);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    callbacks_ = VTermScreenCallbacks{};
-    callbacks_.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
-      if (prop == VTERM_PROP_CURSORVISIBLE)
-        static_cast<Terminal*>(user)->cursor_visible = val->boolean;
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Terminal() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      wait_child(pid_);
-    }
-    if (vt_ != nullptr) vterm_free(vt_);
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
-  bool started() const { return pid_ > 0; }
-
-  void type(const std::string& keys) {
-    ssize_t ignored = ::write(master_, keys.data(), keys.size());
-    (void)ignored;
-  }
-
-  // Feeds what the program wrote within `ms` milliseconds to the emulator.
-  void pump(int ms) {
-    struct pollfd p = {master_, POLLIN, 0};
-    while (poll(&p, 1, ms) > 0) {
-      char buf[4096];
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) return;
-      vterm_input_write(vt_, buf, static_cast<size_t>(n));
-      ms = 0;
-    }
-  }
-
-  // Reads nothing for `ms` milliseconds: the program's output waits in the terminal.
-  void lag(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-  // The screen's rows, without trailing blanks.
-  std::vector<std::string> rows() const {
-    std::vector<std::string> out;
-    for (int r = 0; r < rows_; ++r) {
-      char buf[kCols * 4 + 1];
-      VTermRect rect = {r, r + 1, 0, kCols};
-      const size_t n = vterm_screen_get_text(screen_, buf, sizeof buf - 1, rect);
-      std::string row(buf, n);
-      while (!row.empty() && (row.back() == ' ' || row.back() == '\0')) row.pop_back();
-      out.push_back(row);
-    }
-    return out;
-  }
-  std::string text() const {
-    std::string t;
-    for (const std::string& r : rows()) t += r + "\n";
-    return t;
-  }
-  bool shows(const std::string& s) const { return text().find(s) != std::string::npos; }
-  VTermPos cursor() const {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return pos;
-  }
-
-  // Pumps until `ready` holds, for up to 30 seconds.
-  bool wait_for(const std::function<bool()>& ready) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ready()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      pump(20);
-    }
-    return true;
-  }
-
-  // Waits for the program to end, pumping its last output; its exit status.
-  int finish() {
-    int status = -1;
-    wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
-    exited_ = true;
-    pump(100);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  struct termios modes_now() const {
-    struct termios t;
-    tcgetattr(slave_, &t);
-    return t;
-  }
-
-  struct termios modes_before;
-  bool cursor_visible = true;
-
- private:
-  int rows_;
-  int master_ = -1, slave_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  VTermScreenCallbacks callbacks_;
-};
-
-// Every field row is its label and at most 40 characters and a blank: nothing stale after
-// it; the two status lines end where their text ends.
-void expect_clean_field(const Terminal& t) {
-  const std::vector<std::string> rows = t.rows();
-  for (int r = 0; r < 20; ++r) {
-    const std::string label = (r + 1 < 10 ? " " : "") + std::to_string(r + 1);
-    EXPECT_EQ(0u, rows[static_cast<size_t>(r)].rfind(label, 0)) << rows[static_cast<size_t>(r)];
-    EXPECT_LE(rows[static_cast<size_t>(r)].size(), 44u) << rows[static_cast<size_t>(r)];
-  }
-  EXPECT_TRUE(std::regex_match(rows[20], std::regex(" cyccnt is: [0-9]+ psrc= [0-9]+")))
-      << rows[20];
-  EXPECT_EQ(" to stop running type $<enter>", rows[21]);
-}
-
-int cycle_shown(const Terminal& t) {
-  const std::string row = t.rows()[20];
-  return row.rfind(" cyccnt is: ", 0) == 0 ? std::atoi(row.c_str() + 12) : -1;
-}
 
 struct Ending {
   const char* name;
@@ -290,6 +119,63 @@ TEST(OnAShortTerminal, TheFieldStaysInPlaceAndTheCueTakesTheBottomRows) {
     EXPECT_EQ(rows - 2, t.cursor().row) << t.text();
     EXPECT_EQ(0, t.cursor().col);
   }
+}
+
+// Below 22 rows the field would scroll the screen at every redraw: one line says what the
+// screen lacks, nothing scrolls, a line can still be typed, and the field comes once the
+// screen is tall enough.
+TEST(OnAShortTerminal, BelowTwentyTwoRowsOneLineSaysSoAndNothingScrolls) {
+  test_support::TempDir dir;
+  compiled_demo(dir);
+  Terminal t(dir, 20);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for([&] { return t.shows("hit <enter> to run"); })) << t.text();
+  t.type("\r");
+  const std::string said = " the field needs 22 rows: make the terminal taller to see it";
+  ASSERT_TRUE(t.wait_for([&] { return t.rows()[0] == said; })) << t.text();
+  const int scrolled = t.scrolled();
+  t.pump(500);  // many redraws
+  EXPECT_EQ(scrolled, t.scrolled());
+  EXPECT_EQ(said + "\n", t.text().substr(0, said.size() + 1));
+  EXPECT_EQ(std::string(19, '\n'), t.text().substr(said.size() + 1)) << t.text();
+
+  t.type("snow");
+  ASSERT_TRUE(t.wait_for([&] { return t.rows()[19] == "> snow"; })) << t.text();
+  EXPECT_NE(std::string::npos, t.rows()[18].find("paused")) << t.text();
+  t.type("\x1b");
+  ASSERT_TRUE(t.wait_for([&] { return !t.shows("paused"); })) << t.text();
+  EXPECT_EQ(said, t.rows()[0]);
+
+  t.resize(24);
+  ASSERT_TRUE(t.wait_for([&] { return t.shows("to stop running"); })) << t.text();
+  t.pump(100);
+  expect_clean_field(t);
+  EXPECT_FALSE(t.shows("needs 22 rows")) << t.text();
+  t.resize(21);  // the emulator may scroll a row away itself to keep the cursor on screen
+  ASSERT_TRUE(t.wait_for([&] { return t.rows()[0] == said; })) << t.text();
+  const int scrolled_at_21 = t.scrolled();
+
+  t.type("$\r");
+  EXPECT_EQ(0, t.finish());
+  EXPECT_EQ(said, t.rows()[0]);
+  EXPECT_EQ(19, t.cursor().row) << t.text();  // on the row of the line that ended the run
+  EXPECT_EQ(0, t.cursor().col);
+  EXPECT_EQ(scrolled_at_21, t.scrolled());
+}
+
+// A missing input file on a terminal: the console's line, then standard error's naming the
+// file and its folder, each on a row of its own, and the cursor at the start of the next.
+TEST(OnATerminalWithAMissingFile, BothLinesEndAndTheCursorStandsBelowThem) {
+  test_support::TempDir dir;
+  compiled_demo(dir);
+  std::filesystem::remove(dir.path() / "VIS.TXT");
+  Terminal t(dir);
+  ASSERT_TRUE(t.started());
+  EXPECT_EQ(1, t.finish());
+  EXPECT_EQ(" error: cannot find file vis.TXT", t.rows()[0]) << t.text();
+  EXPECT_EQ("tarnix: cannot open VIS.TXT in ./: No such file or directory", t.rows()[1]);
+  EXPECT_EQ(2, t.cursor().row) << t.text();
+  EXPECT_EQ(0, t.cursor().col);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, OnATerminal,

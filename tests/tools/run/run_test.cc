@@ -110,6 +110,23 @@ TEST(Run, CompiledFolderGoesStraightToTheEngineWithItsOptions) {
   EXPECT_NE(read_file(dir.path() / "RECORD.jsonl").find("\"cycle\""), std::string::npos);
 }
 
+// The engine runs in DIR, yet its word on a missing file names DIR as the user typed it.
+TEST(Run, AMissingInputFileIsNamedInTheFolderAsTyped) {
+  TempDir caller;
+  fs::create_directory(caller.path() / "mine");
+  copy_case("startup-interrupts", caller.path() / "mine");
+  fs::remove(caller.path() / "mine" / "VIS.TXT");
+  for (const bool scripted : {false, true}) {
+    std::vector<std::string> args = {"mine"};
+    if (scripted) args.push_back("mine/SCRIPT");
+    const Ran r = run(caller.path(), args);
+    EXPECT_EQ(1, r.status);
+    const std::string engine = scripted ? "tarnix-replay" : "tarnix";
+    EXPECT_EQ(engine + ": cannot open VIS.TXT in mine/: No such file or directory\n", r.err);
+    EXPECT_NE(std::string::npos, r.out.find(" error: cannot find file vis.TXT\n")) << r.out;
+  }
+}
+
 // Every file the user names is taken from the folder tarnix-run is called in, as SCRIPT is,
 // although the engine runs in DIR: a run saves its state and record beside the engram, and
 // a second run resumes from them.
