@@ -244,8 +244,12 @@ int resume_run(State& s, const std::string& dir, const RunOptions& options) {
 }  // namespace
 
 int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
-  auto state = std::make_unique<State>();
-  State& s = *state;
+  StatePtr state = new_state();
+  return run_engine(*state, dir, console, options, hooks);
+}
+
+int run_engine(State& s, const std::string& dir, Console& console, const RunOptions& options,
+               Hooks* hooks) {
   s.console = &console;
   // A saved state holds the checksum of the trace it continues; a run that saves none need
   // not pay for it on every byte.
