@@ -29,7 +29,9 @@ int run_engine(State& state, const std::string& dir, Console& console,
 // For a program's main that returns right after the run: gives up the state without
 // destroying it. Every file of the run is closed by then; what is left is memory (tables,
 // buffers, the input files' text), which the process exit hands back to the system at
-// once. Never for a caller that goes on running: it would leak the state.
-inline void leave_to_exit(StatePtr state) { static_cast<void>(state.release()); }
+// once. The state stays reachable from a static pointer, so leak checkers (valgrind,
+// LeakSanitizer) see memory in use at exit, not a leak. Once per process, and never for a
+// caller that goes on running: it would keep the state to the end.
+void leave_to_exit(StatePtr state);
 
 }  // namespace tarnix

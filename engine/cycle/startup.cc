@@ -243,6 +243,12 @@ int resume_run(State& s, const std::string& dir, const RunOptions& options) {
 
 }  // namespace
 
+void leave_to_exit(StatePtr state) {
+  // volatile: the store stays, though nothing reads it, so the state stays reachable.
+  static State* volatile left_at_exit = nullptr;
+  left_at_exit = state.release();
+}
+
 int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
   StatePtr state = new_state();
   return run_engine(*state, dir, console, options, hooks);

@@ -1,7 +1,6 @@
 // The engine state: every table, list, character area and register of a run, in one
 // object that starts zero-filled (new_state(), or a value-initialised State) and that lives
-// until the end of the run. Every
-// part of the engine reads and writes these fields directly.
+// until the end of the run. Every part of the engine reads and writes these fields directly.
 //
 // Whoever adds a scalar int32_t field here adds it to the register list too
 // (engine/store/registers.cc): the saved state, the per-cycle record and the debugger see

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   const int status = tarnix::run_engine(*state, "", console, options);
   out.flush();
   // The program ends here, its files written and closed: the state's memory goes back with
-  // the process, not freed piece by piece.
+  // the process, not freed piece by piece (a deliberate choice of this program; the
+  // library's own run_engine frees it).
   tarnix::leave_to_exit(std::move(state));
   return status;
 }
