@@ -245,7 +245,7 @@ int resume_run(State& s, const std::string& dir, const RunOptions& options) {
 
 void leave_to_exit(StatePtr state) {
   // volatile: the store stays, though nothing reads it, so the state stays reachable.
-  static State* volatile left_at_exit = nullptr;
+  [[maybe_unused]] static State* volatile left_at_exit = nullptr;
   left_at_exit = state.release();
 }
 
