@@ -14,6 +14,7 @@
 #include "bench/support/console.h"
 #include "bench/support/ratio.h"
 #include "bench/support/scratch.h"
+#include "bench/support/startup_table.h"
 #include "engine/cycle/engine.h"
 #include "engine/cycle/startup.h"
 #include "engine/store/console.h"
@@ -24,68 +25,12 @@ namespace {
 
 using namespace tarnix;
 
-constexpr int kLines = 27990;
-constexpr int kNames = 19000;
-constexpr int kWords = 1990;
 const char* const kFiles[] = {"LRN.TXT", "LOG.TXT", "WORD.TXT", "VIS.TXT", "VIS1.TXT", "PARAM.TXT"};
-
-std::string lrn_text() {
-  std::string t;
-  char line[96];
-  for (int i = 0; i < kLines; ++i) {
-    const int src = 10 + i % kNames;
-    const int rel = 10 + (i * 13 + 5) % kNames;
-    const int dst = i % 2 ? kWordBase + 1 + i % kWords : 10 + (i * 3) % kNames;
-    const int n = std::snprintf(line, sizeof line, "%d %d %d %d %d\n", 1 + i % 4, src, rel, dst,
-                                i % 3 ? 1 : 10 + (i * 7) % kNames);
-    t.append(line, static_cast<size_t>(n));
-  }
-  return t;
-}
-
-std::string log_text() {
-  std::string t;
-  char line[64];
-  for (int n = 10; n < 10 + kNames; ++n) {
-    const int k = std::snprintf(line, sizeof line, " %d node%-10d \n", n, n);
-    t.append(line, static_cast<size_t>(k));
-  }
-  return t;
-}
-
-std::string word_text() {
-  std::string t;
-  for (int i = 1; i <= kWords; ++i) t += "w" + std::to_string(i) + "\n";
-  return t;
-}
-
-std::string field_text() {
-  std::string t;
-  for (int r = 0; r < 20; ++r) t += std::string(40, r % 2 ? ' ' : '.') + "\n";
-  return t;
-}
-
-// Closed trace windows, no prompt, one cycle.
-const char kParams[] =
-    "2000000000 very simple output\n2000000000 simple output\n2000000000 full output\n"
-    "0 end of full output\n0 slowdown\n2 regression run\n401 start state\n13 pn trigger\n"
-    "1000000 redraw period\n1 sound sequences\n";
-
-// Every trace window open for the whole run.
-const char kTracedParams[] =
-    "0 very simple output\n0 simple output\n0 full output\n2000000000 end of full output\n"
-    "0 slowdown\n2 regression run\n401 start state\n13 pn trigger\n1000000 redraw period\n"
-    "1 sound sequences\n";
 
 class Workspace {
  public:
   explicit Workspace(const char* params) : scratch_("startup-bench") {
-    scratch_.write("LRN.TXT", lrn_text());
-    scratch_.write("LOG.TXT", log_text());
-    scratch_.write("WORD.TXT", word_text());
-    scratch_.write("VIS.TXT", field_text());
-    scratch_.write("VIS1.TXT", field_text());
-    scratch_.write("PARAM.TXT", params);
+    bench_support::write_startup_folder(scratch_, params);
   }
   std::string path(const char* name) const { return scratch_.path(name); }
   const std::filesystem::path& dir() const { return scratch_.dir(); }
@@ -95,13 +40,13 @@ class Workspace {
 };
 
 const Workspace& workspace() {
-  static const Workspace instance(kParams);
+  static const Workspace instance(bench_support::kOneCycleParams);
   return instance;
 }
 
 // The same engram with every trace window open.
 const Workspace& traced_workspace() {
-  static const Workspace instance(kTracedParams);
+  static const Workspace instance(bench_support::kTracedParams);
   return instance;
 }
 

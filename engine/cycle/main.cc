@@ -1,5 +1,7 @@
 // tarnix: the engine, on the files of the current directory and the terminal.
 
+#include <utility>
+
 #include "engine/cycle/engine.h"
 #include "engine/cycle/run_options.h"
 #include "engine/cycle/signals.h"
@@ -36,5 +38,10 @@ int main(int argc, char** argv) {
   tarnix::take_folder_name(options);
   tarnix::install_signal_handling();
   tarnix::TerminalConsole console;
-  return tarnix::run_engine("", console, options);
+  tarnix::StatePtr state = tarnix::new_state();
+  const int status = tarnix::run_engine(*state, "", console, options);
+  // The program ends here, its files written and closed: the state's memory goes back with
+  // the process, not freed piece by piece.
+  tarnix::leave_to_exit(std::move(state));
+  return status;
 }

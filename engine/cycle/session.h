@@ -26,8 +26,12 @@ class Session {
     kRefused,  // nothing was run or written: error() says why, or the console did
   };
 
-  // A run in `dir` ("" for the current folder) talking to `console`, which must outlive it.
+  // A run in `dir` ("" for the current folder) talking to `console`, which must outlive it,
+  // on a state of its own.
   Session(std::string dir, Console& console, RunOptions options);
+  // The same on `state`, a fresh state from new_state() that the caller keeps and that must
+  // outlive the session.
+  Session(State& state, std::string dir, Console& console, RunOptions options);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -50,10 +54,13 @@ class Session {
   int finish();
 
  private:
+  Session(StatePtr owned, State* state, std::string dir, Console& console, RunOptions options);
+
   std::string dir_;
   Console& console_;
   RunOptions options_;
-  std::unique_ptr<State> state_;
+  StatePtr owned_;  // the state, when the session made it
+  State* state_;
   CycleStepper cycles_;
   FileCheckpoints checkpoints_;
   std::unique_ptr<Record> record_;

@@ -235,10 +235,18 @@ int check_console(const Console& console, int status) {
 }  // namespace
 
 Session::Session(std::string dir, Console& console, RunOptions options)
+    : Session(new_state(), nullptr, std::move(dir), console, std::move(options)) {}
+
+Session::Session(State& state, std::string dir, Console& console, RunOptions options)
+    : Session(nullptr, &state, std::move(dir), console, std::move(options)) {}
+
+Session::Session(StatePtr owned, State* state, std::string dir, Console& console,
+                 RunOptions options)
     : dir_(std::move(dir)),
       console_(console),
       options_(std::move(options)),
-      state_(std::make_unique<State>()),
+      owned_(std::move(owned)),
+      state_(owned_ ? owned_.get() : state),
       cycles_(*state_),
       checkpoints_(options_.checkpoint, options_.every) {}
 
@@ -297,8 +305,9 @@ int Session::finish() {
   return check_console(console_, status | checkpoints_.status());
 }
 
-int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
-  Session run(dir, console, options);
+namespace {
+
+int run_session(Session& run, Hooks* hooks) {
   if (run.start(hooks) == Session::Start::kStarted) {
     while (run.cycles().cycle() != CycleStepper::Stop::kEnded) {
     }
@@ -307,6 +316,25 @@ int run_engine(const std::string& dir, Console& console, const RunOptions& optio
     return 1;
   }
   return run.finish();
+}
+
+}  // namespace
+
+int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
+  Session run(dir, console, options);
+  return run_session(run, hooks);
+}
+
+int run_engine(State& state, const std::string& dir, Console& console, const RunOptions& options,
+               Hooks* hooks) {
+  Session run(state, dir, console, options);
+  return run_session(run, hooks);
+}
+
+void leave_to_exit(StatePtr state) {
+  // volatile: the store stays, though nothing reads it, so the state stays reachable.
+  [[maybe_unused]] static State* volatile left_at_exit = nullptr;
+  left_at_exit = state.release();
 }
 
 }  // namespace tarnix

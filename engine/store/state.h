@@ -1,6 +1,6 @@
 // The engine state: every table, list, character area and register of a run, in one
-// object that start-up creates zero-filled and that lives until the end of the run. Every
-// part of the engine reads and writes these fields directly.
+// object that starts zero-filled (new_state(), or a value-initialised State) and that lives
+// until the end of the run. Every part of the engine reads and writes these fields directly.
 //
 // Whoever adds a scalar int32_t field here adds it to the register list too
 // (engine/store/registers.cc): the saved state, the per-cycle record and the debugger see
@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ class NodeField {
   void fill(int32_t x) { v_.fill(x); }
 
  private:
-  std::array<int32_t, kNodeCount> v_{};
+  // No initialiser: the state's allocation gives the zeros (see State).
+  std::array<int32_t, kNodeCount> v_;
 };
 
 // One line-table field. Passes over the live lines stay inside the table through
@@ -77,6 +79,11 @@ struct Line {
   int32_t typea, src, rel, dst, out;
 };
 
+// The large tables (node, name and line tables) have no initialisers: a state made by
+// new_state() gets their zeros from memory the system hands out zeroed, so the pages a run
+// never touches are never written; a value-initialised State (`std::make_unique<State>()`)
+// zero-fills them. A default-initialised State (`State s;`, `new State`) would leave them
+// indeterminate: do not make one.
 struct State {
   State() = default;
   State(const State&) = delete;
@@ -84,11 +91,11 @@ struct State {
 
   // ---- Node table -------------------------------------------------------------------
   NodeField lastuse, usecnt, inuse, rcllev, sndmark, sum, sumw, cursum, total_atrs;
-  std::array<std::array<char, kNameEntryWidth>, kNameCount> names{};
+  std::array<std::array<char, kNameEntryWidth>, kNameCount> names;
 
   // ---- Line table -------------------------------------------------------------------
-  LineField typea{}, src{}, rel{}, dst{}, out{};
-  LineField drelflg{};  // 1 = taken by the marked search of node 272
+  LineField typea, src, rel, dst, out;
+  LineField drelflg;  // 1 = taken by the marked search of node 272
   int32_t lineno = 0;
   // Passes over lines 0..lineno stop at the end of the table.
   int last_line() const { return lineno < kLineCount - 1 ? lineno : kLineCount - 1; }
@@ -220,6 +227,17 @@ struct State {
  private:
   char cell_scratch_ = 0;
 };
+
+// Frees a state made by new_state().
+struct StateDeleter {
+  void operator()(State* s) const;
+};
+using StatePtr = std::unique_ptr<State, StateDeleter>;
+
+// A fresh state, every field zero but those with a start value above. Its memory comes
+// zeroed from the system (calloc of a block this large is fresh pages), so the tables cost
+// only the pages the run writes.
+StatePtr new_state();
 
 // Appends `node` to the next idea list; an idea beyond the list's last entry is dropped.
 inline void append_idea(State& s, int32_t node) {

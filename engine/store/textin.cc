@@ -1,30 +1,78 @@
 #include "engine/store/textin.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace tarnix {
 
 namespace {
 
-// A CR LF pair becomes one line end, as a text-mode read gives it; done in place.
-void to_text(std::string& text) {
-  const size_t first = text.find('\r');
-  if (first == std::string::npos) return;
-  size_t out = first;
-  for (size_t i = first; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+// A CR LF pair becomes one line end, as a text-mode read gives it; done in place. Returns the
+// new length.
+size_t to_text(char* text, size_t len) {
+  const void* cr = std::memchr(text, '\r', len);
+  if (cr == nullptr) return len;
+  size_t out = static_cast<size_t>(static_cast<const char*>(cr) - text);
+  for (size_t i = out; i < len; ++i) {
+    if (text[i] == '\r' && i + 1 < len && text[i + 1] == '\n') continue;
     text[out++] = text[i];
   }
-  text.resize(out);
+  return out;
 }
 
-// The whole file in one buffer, read in as few reads as its size allows.
-bool read_file(const std::string& path, std::string& text) {
+// Fresh private pages for `len` bytes, all mapped by one call (MAP_POPULATE): the read fills
+// them without a page fault per page. nullptr when none are left.
+char* map_pages(size_t len) {
+  void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                   -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+}
+
+// Reads the whole of `fd` into fresh pages, in as few reads as its size allows; `pages` and
+// `cap` keep the pages (for munmap), `len` the bytes read. The size is a hint: a file that
+// grows or shrinks meanwhile is read to its end.
+bool read_all(int fd, size_t hint, char*& pages, size_t& cap, size_t& len) {
+  cap = hint + 1;  // one byte more, so that the read reaching the end returns 0 at once
+  pages = map_pages(cap);
+  if (pages == nullptr) return false;
+  len = 0;
+  for (;;) {
+    if (len == cap) {
+      char* more = map_pages(cap * 2);
+      if (more == nullptr) return false;
+      std::memcpy(more, pages, len);
+      ::munmap(pages, cap);
+      pages = more;
+      cap *= 2;
+    }
+    const ssize_t n = ::read(fd, pages + len, cap - len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    len += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+TextIn::~TextIn() { release(); }
+
+void TextIn::release() {
+  if (pages_ != nullptr) ::munmap(pages_, pages_len_);
+  pages_ = nullptr;
+  pages_len_ = 0;
+  owned_.clear();
+  text_ = {};
+}
+
+bool TextIn::open(const std::string& path) {
+  open_ = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -35,40 +83,31 @@ bool read_file(const std::string& path, std::string& text) {
     errno = error;
     return false;
   }
-  // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
-  text.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
-  size_t len = 0;
-  for (;;) {
-    if (len == text.size()) text.resize(text.size() * 2);
-    const ssize_t n = ::read(fd, &text[len], text.size() - len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return false;
-    }
-    if (n == 0) break;
-    len += static_cast<size_t>(n);
-  }
+  char* pages = nullptr;
+  size_t cap = 0, len = 0;
+  const bool read =
+      read_all(fd, st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096, pages, cap, len);
+  const int error = errno;
   ::close(fd);
-  text.resize(len);
-  return true;
-}
-
-}  // namespace
-
-bool TextIn::open(const std::string& path) {
-  open_ = false;
-  std::string text;
-  if (!read_file(path, text)) return false;
-  to_text(text);
-  open_text(std::move(text));
+  if (!read) {
+    if (pages != nullptr) ::munmap(pages, cap);
+    errno = error;
+    return false;
+  }
+  release();
+  pages_ = pages;
+  pages_len_ = cap;
+  text_ = std::string_view(pages_, to_text(pages_, len));
+  pos_ = 0;
+  eof_ = false;
+  open_ = true;
   return true;
 }
 
 void TextIn::open_text(std::string text) {
-  text_ = std::move(text);
+  release();
+  owned_ = std::move(text);
+  text_ = owned_;
   pos_ = 0;
   eof_ = false;
   open_ = true;
@@ -128,7 +167,7 @@ bool TextIn::scan_word(std::string_view& w) {
   size_t start = pos_;
   while (peek() >= 0 && !is_space(peek())) ++pos_;
   if (peek() < 0) eof_ = true;
-  w = std::string_view(text_).substr(start, pos_ - start);
+  w = text_.substr(start, pos_ - start);
   return true;
 }
 

@@ -14,6 +14,12 @@ namespace tarnix {
 
 class TextIn {
  public:
+  TextIn() = default;
+  ~TextIn();
+  // The text is viewed where it is kept; a copy or move would leave the view behind.
+  TextIn(const TextIn&) = delete;
+  TextIn& operator=(const TextIn&) = delete;
+
   // Reads `path`. Returns false (and stays closed) when it cannot be read, with errno saying
   // why (EISDIR for a folder).
   bool open(const std::string& path);
@@ -55,7 +61,14 @@ class TextIn {
  private:
   int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
 
-  std::string text_;
+  void release();
+
+  std::string_view text_;  // the text: in pages_, or in owned_ (open_text)
+  std::string owned_;
+  // A file's text is read into pages of its own (mmap'ed, mapped in one call), not into a
+  // zero-filled string: the run touches every byte of it anyway.
+  char* pages_ = nullptr;
+  size_t pages_len_ = 0;
   size_t pos_ = 0;
   bool eof_ = false;
   bool open_ = false;

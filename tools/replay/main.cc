@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/cycle/engine.h"
 #include "engine/cycle/run_options.h"
@@ -56,7 +57,12 @@ int main(int argc, char** argv) {
   tarnix::Writer out;
   out.attach(STDOUT_FILENO, "standard output");
   tarnix::ScriptConsole console(std::move(lines), out);
-  const int status = tarnix::run_engine("", console, options);
+  tarnix::StatePtr state = tarnix::new_state();
+  const int status = tarnix::run_engine(*state, "", console, options);
   out.flush();
+  // The program ends here, its files written and closed: the state's memory goes back with
+  // the process, not freed piece by piece (a deliberate choice of this program; the
+  // library's own run_engine frees it).
+  tarnix::leave_to_exit(std::move(state));
   return status;
 }
