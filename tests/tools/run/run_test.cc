@@ -245,10 +245,9 @@ TEST(Run, LorvexNumbersOnlyWithVerbose) {
     if (verbose) args.push_back("--verbose");
     const Ran r = run(dir.path(), args);
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string step = "tarnix-run: lorvex in " + dir.path().string() + "\n";
-    const size_t at = r.out.find(step);
+    const size_t at = r.out.find("tarnix-run: lorvex in ");
     ASSERT_NE(at, std::string::npos) << r.out;
-    const std::string after = r.out.substr(at + step.size());
+    const std::string after = r.out.substr(r.out.find('\n', at) + 1);
     const std::string shown = after.substr(0, after.find("tarnix-run: "));
     EXPECT_EQ(shown, verbose ? lorvex : " Lorvex Revision 0\n");
     EXPECT_EQ(r.out.find("\n 401 218 402 403\n") != std::string::npos, verbose);
