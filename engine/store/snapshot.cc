@@ -598,6 +598,41 @@ bool load_state(const std::string& path, State& s, SavedRun& run, std::string& e
   return true;
 }
 
+namespace {
+
+// The first checks of a resume, which change nothing: the file is read and every field checked
+// against `s` (which it would be loaded into), then the trace it continues, in `dir`. False
+// with the reason.
+bool check_saved_run(State& s, const std::string& path, const std::string& dir, bool new_trace,
+                     std::string& bytes, std::string& payload, Records& recs, std::string& error) {
+  if (!read_whole(path, bytes, error) || !parse_file(bytes, payload, recs, error)) return false;
+  Decoder check{recs, false, {}};
+  visit_state(s, check);
+  if (!check.error.empty()) {
+    error = check.error;
+    return false;
+  }
+  if (s.trace.is_open()) s.trace.flush();
+  if (!new_trace && !check_trace(path_in(dir, "TRACE.TXT"), u64_of(recs, "trace.length"),
+                                 static_cast<uint32_t>(u64_of(recs, "trace.crc32")), error)) {
+    error += " (--new-trace starts a new one)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool check_resume(const std::string& path, const std::string& dir, bool new_trace,
+                  std::string& error) {
+  std::string bytes, payload;
+  Records recs;
+  auto scratch = std::make_unique<State>();
+  if (check_saved_run(*scratch, path, dir, new_trace, bytes, payload, recs, error)) return true;
+  error = "cannot resume from " + path + ": " + error;
+  return false;
+}
+
 bool restore_state(State& s, const std::string& path, const std::string& dir, bool new_trace,
                    std::string& error) {
   std::string bytes, payload;
@@ -606,21 +641,10 @@ bool restore_state(State& s, const std::string& path, const std::string& dir, bo
     error = "cannot resume from " + path + ": " + why;
     return false;
   };
-  if (!read_whole(path, bytes, error) || !parse_file(bytes, payload, recs, error)) {
-    return refuse(error);
-  }
-  {
-    Decoder check{recs, false, {}};
-    visit_state(s, check);
-    if (!check.error.empty()) return refuse(check.error);
-  }
+  if (!check_saved_run(s, path, dir, new_trace, bytes, payload, recs, error)) return refuse(error);
   const uint64_t trace_length = u64_of(recs, "trace.length");
   const auto trace_crc = static_cast<uint32_t>(u64_of(recs, "trace.crc32"));
   const std::string trace_path = path_in(dir, "TRACE.TXT");
-  if (s.trace.is_open()) s.trace.flush();
-  if (!new_trace && !check_trace(trace_path, trace_length, trace_crc, error)) {
-    return refuse(error + " (--new-trace starts a new one)");
-  }
   std::map<SavedPart*, std::string> parts;
   for (SavedPart* part : s.saved_parts) {
     size_t len = 0;

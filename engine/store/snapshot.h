@@ -74,6 +74,12 @@ bool load_state(const std::string& path, State& s, SavedRun& run, std::string& e
 bool restore_state(State& s, const std::string& path, const std::string& dir, bool new_trace,
                    std::string& error);
 
+// Before a run resumes (a program that prepares a folder first): would restore_state take the
+// state saved in `path` for a run in `dir`? The file and the trace it continues are checked;
+// nothing is changed. False with restore_state's reason.
+bool check_resume(const std::string& path, const std::string& dir, bool new_trace,
+                  std::string& error);
+
 // Checks a saved state held in memory (the fuzz harness's entry): true when it would load.
 bool check_state_bytes(const std::string& bytes, std::string& error);
 

@@ -1,9 +1,12 @@
 #include "tools/cli/command_line.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tarnix/version.h"
+#include "tools/cli/unknown_options.h"
 
 namespace tarnix_cli {
 namespace {
@@ -31,9 +34,20 @@ void add_version(CLI::App& app) {
   app.set_version_flag("--version", TARNIX_VERSION, "Print the version and exit");
 }
 
+int usage_error(const CLI::App& app, const std::string& message) {
+  // One line saying what is wrong, then the usage: the whole help would bury the error.
+  std::cerr << app.get_name() << ": " << message << "\n"
+            << CLI::Formatter().make_usage(&app, app.get_name())
+            << "Run with --help for more information.\n";
+  return 2;
+}
+
 int parse(CLI::App& app, int argc, char** argv) {
   try {
     refuse_flag_values(app, argc, argv);
+    // Before CLI11 reads them: it would name unknown options last first, and after the faults
+    // of the arguments that follow them.
+    refuse_unknown_options(app, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
@@ -42,11 +56,7 @@ int parse(CLI::App& app, int argc, char** argv) {
     std::cout << app.get_name() << " " << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    // One line saying what is wrong, then the usage: the whole help would bury the error.
-    std::cerr << app.get_name() << ": " << e.what() << "\n"
-              << CLI::Formatter().make_usage(&app, app.get_name())
-              << "Run with --help for more information.\n";
-    return 2;
+    return usage_error(app, e.what());
   }
   return -1;
 }

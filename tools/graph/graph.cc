@@ -63,10 +63,7 @@ class DotWriter {
     return o_.learned && (j >= f_.lrn.size() || !(lines[j] == f_.lrn[j]));
   }
 
-  std::string action(int32_t n) const {
-    const char* b = builtin_name(n);
-    return b ? std::string(b) : f_.label(n);
-  }
+  std::string action(int32_t n) const { return f_.label(n); }
 
   static const char* mark(bool changed) {
     return changed ? ", color=\"#c0392b\", fontcolor=\"#c0392b\", penwidth=2" : "";

@@ -22,7 +22,4 @@ bool program_graph(const RunFolder& f, const GraphOptions& options, std::string&
 // How many lines the graph would draw (for a caller that refuses to lay out a huge one).
 size_t graph_line_count(const RunFolder& f, const GraphOptions& options);
 
-// The name of a built-in node from the engine's own list, or nullptr.
-const char* builtin_name(int32_t n);
-
 }  // namespace engram_model

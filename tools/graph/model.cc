@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/cycle/params.h"
+#include "tools/labels/node_label.h"
 
 namespace engram_model {
 
@@ -111,10 +112,8 @@ std::string RunFolder::plain_name(int32_t n) const {
   }
   if (learned_node(n)) return "l" + std::to_string(n);
   auto it = names.find(n);
-  if (it == names.end()) return "";
-  const std::string& raw = it->second;
-  if (raw.find('\0') != std::string::npos) return "";
-  return trim_right(raw);
+  const bool readable = it != names.end() && it->second.find('\0') == std::string::npos;
+  return labels::node_name(n, readable ? trim_right(it->second) : std::string());
 }
 
 std::string RunFolder::label(int32_t n) const {

@@ -35,9 +35,10 @@ struct RunFolder {
 
   bool learned_node(int32_t n) const { return n >= memlrn && n <= nodelimit; }
   // What a person reads for node n: the word of a word node, l and the number for a learned
-  // node, the LOG.TXT name otherwise; a blank or NUL name, or none, says so with the number.
+  // node, otherwise the name every tool gives it (tools/labels: the LOG.TXT name, else the
+  // built-in list's); a node with neither says so with its number.
   std::string label(int32_t n) const;
-  // The name alone when the node has a readable one (word, learned, LOG.TXT), else "".
+  // The name alone when the node has one (word, learned, LOG.TXT, built-in), else "".
   std::string plain_name(int32_t n) const;
 };
 

@@ -43,6 +43,57 @@ void check_type(const std::string& text, int line, Findings& out) {
           "type-digit");
 }
 
+std::string trimmed(const std::string& text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+// A "(" after a field's first column: fennick lists the word it opens, but lorvex reads the
+// whole field as a node name, so the word list and the names part ways.
+bool check_paren_inside(const std::string& field, int f, size_t start, int line, Findings& out) {
+  const size_t paren = field.find('(');
+  if (paren == std::string::npos) return false;
+  error(out, kFile, line, column(start + paren),
+        std::string("'(' inside the ") + kFieldNames[f] + " field: lorvex reads '" +
+            trimmed(field) + "' as a node name; a word is written (word) from the field's " +
+            "first column, column " + std::to_string(column(start)),
+        "paren-in-field");
+  return true;
+}
+
+// A name that fills its field and goes on: lorvex cuts it after 14 columns and reads the rest
+// as the start of the next field (whose text then has a blank inside), or ignores it after the
+// last field.
+bool check_long_name(const std::string& text, const std::string& field, int f, size_t start,
+                     int line, Findings& out) {
+  const size_t next = start + lorvex::kNameFieldWidth;
+  if (field.back() == ' ' || at(text, next) == ' ') return false;
+  const bool last_field = f + 1 == kFields;
+  const std::string rest = last_field ? std::string() : trimmed(field_text(text, f + 1));
+  if (!last_field && rest.find(' ') == std::string::npos) return false;
+  const size_t end = text.find(' ', start);
+  const std::string name = text.substr(start, end == std::string::npos ? end : end - start);
+  error(
+      out, kFile, line, column(start),
+      "name '" + name + "' is longer than the " + kFieldNames[f] + " field's " +
+          std::to_string(lorvex::kNameFieldWidth) + " columns: lorvex reads '" + field + "'" +
+          (last_field ? std::string(" and ignores the rest")
+                      : " as the name and '" + rest + "' as the " + kFieldNames[f + 1] + " field"),
+      "long-name");
+  return true;
+}
+
+// The fields end in column 58; lorvex ignores whatever stands after them.
+void check_past_last_field(const std::string& text, int line, Findings& out) {
+  const size_t end = kFirstField + kFields * lorvex::kNameFieldWidth;
+  const size_t extra = end < text.size() ? text.find_first_not_of(' ', end) : std::string::npos;
+  if (extra == std::string::npos) return;
+  error(out, kFile, line, column(extra),
+        "text past the output field, which ends in column " + std::to_string(column(end - 1)) +
+            ": lorvex ignores '" + trimmed(text.substr(extra)) + "'",
+        "past-last-field");
+}
+
 // A field's text must start in its first column and end before the next field begins;
 // otherwise the compiler reads pieces of two names (a field "(sky)        c" and a field
 // "olor") and numbers each as a new node. Only the first shift of a line is reported: every
@@ -82,7 +133,12 @@ void check_fields(const std::string& text, int line, Findings& out) {
             "shifted-field");
       return;
     }
+    if (field[0] != '(' && (check_paren_inside(field, f, start, line, out) ||
+                            check_long_name(text, field, f, start, line, out))) {
+      return;
+    }
   }
+  check_past_last_field(text, line, out);
 }
 
 // What follows one "(": a closed word, a word too long for a field, a word with a blank

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tools/lint/layout_checks.h"
 #include "tools/lint/numbering.h"
@@ -33,10 +34,41 @@ std::optional<int> start_state(const std::optional<ParamValues>& params, Finding
   return std::nullopt;
 }
 
+// The files tarnix opens at start-up and refuses to start without; the picture and the page
+// are read as they are, so only their absence is an error.
+void check_engine_files(const Sources& sources, Findings& out) {
+  const std::pair<const std::optional<std::string>*, const char*> kFiles[] = {
+      {&sources.vis, "VIS.TXT: tarnix will not start without the picture it looks at"},
+      {&sources.vis1, "VIS1.TXT: tarnix will not start without the page it reads"},
+      {&sources.param, "PARAM.TXT: tarnix will not start without its ten numbers"},
+  };
+  for (const auto& [file, what] : kFiles) {
+    if (*file) continue;
+    const std::string text = what;
+    error(out, text.substr(0, text.find(':')), 1, 1, "cannot read " + text, "missing-file");
+  }
+}
+
+// A folder never compiled has no word list yet: the checks go on with the list fennick will
+// write. A WORD.TXT that is there but cannot be read is an error.
+const std::string* word_list(const Sources& sources, Findings& out) {
+  if (sources.words) return &*sources.words;
+  if (sources.words_absent) {
+    note(out, "WORD.TXT", 1, 1,
+         "no WORD.TXT: the folder was never compiled; run fennick (the words are checked as it "
+         "will list them)",
+         "word-list");
+  } else {
+    error(out, "WORD.TXT", 1, 1, "cannot read WORD.TXT: run fennick", "word-list");
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Findings check(const Sources& sources) {
   Findings out;
+  check_engine_files(sources, out);
   std::optional<ParamValues> params;
   if (sources.param) params = check_params(*sources.param, out);
   if (!sources.engram) {
@@ -48,7 +80,7 @@ Findings check(const Sources& sources) {
   check_layout(lines, out);
   // Words are numbered by the list the builder writes now: a stale WORD.TXT is reported
   // once above, and the checks below then see what the compiler will after the builder.
-  const std::string words = check_word_list(lines, sources.words ? &*sources.words : nullptr, out);
+  const std::string words = check_word_list(lines, word_list(sources, out), out);
   if (!sources.ary) {
     error(out, "ARY.TXT", 1, 1, "cannot read ARY.TXT: lorvex needs the names of the fixed nodes",
           "missing-file");

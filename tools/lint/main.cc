@@ -11,13 +11,16 @@ int main(int argc, char** argv) {
       "Checks the engram source of DIR (default: the current folder) before fennick and\n"
       "lorvex compile it. Each finding is one line, FILE:LINE:COL: error|warning|note: text\n"
       "[check], where FILE is DIR/NAME as DIR is given (just NAME for the current folder).\n"
-      "Errors: WORD.TXT out of date, an unclosed '(', a shifted field, a tab, a word with a\n"
-      "blank inside or empty, node or word numbers that lorvex would refuse, a PARAM.TXT that\n"
-      "tarnix would refuse (fewer than ten numbers, a line without its number, a number out\n"
-      "of range). Warnings: an unknown type digit, a name close to a built-in action's, a word\n"
-      "too long to match, an empty field, a program state with no way on or never reached, a\n"
-      "repeated link line. A note says what could not be checked: without a start state from\n"
-      "PARAM.TXT, no program state is called never reached.",
+      "Errors: a missing VIS.TXT, VIS1.TXT or PARAM.TXT (tarnix will not start), WORD.TXT\n"
+      "out of date, an unclosed '(', a '(' inside a field, a shifted field, a name longer\n"
+      "than its 14 columns, text past the last field, a tab, a word with a blank inside or\n"
+      "empty, node or word numbers that lorvex would refuse, a PARAM.TXT that tarnix would\n"
+      "refuse (fewer than ten numbers, a line without its number, a number out of range).\n"
+      "Warnings: an unknown type digit, a name close to a built-in action's, a word too long\n"
+      "to match, an empty field, a program state with no way on or never reached, a repeated\n"
+      "link line. A note says what could not be checked: in a folder never compiled (no\n"
+      "WORD.TXT) it says to run fennick and checks the words as fennick will list them;\n"
+      "without a start state from PARAM.TXT, no program state is called never reached.",
       "tarnix-lint"};
   tarnix_cli::add_version(app);
   std::string dir = ".";
@@ -25,7 +28,8 @@ int main(int argc, char** argv) {
   app.add_option("DIR", dir, "The engram folder")->check(CLI::ExistingDirectory);
   app.add_flag("--werror", werror, "Count warnings as errors in the exit status");
   app.footer(
-      "Reads:  ENGRAM.TXT, ARY.TXT, WORD.TXT and, when present, PARAM.TXT of DIR\n"
+      "Reads:  ENGRAM.TXT, ARY.TXT, PARAM.TXT, VIS.TXT, VIS1.TXT and, once fennick has\n"
+      "        made it, WORD.TXT of DIR\n"
       "Writes: no file\n"
       "Exit status: 0 when there is no error; 1 when there is one (or a warning, with\n"
       "--werror; a note never counts); 2 for a usage error.\n");

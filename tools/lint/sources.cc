@@ -21,6 +21,10 @@ Sources read_sources(const std::filesystem::path& dir) {
   sources.ary = read_optional(dir / "ARY.TXT");
   sources.words = read_optional(dir / "WORD.TXT");
   sources.param = read_optional(dir / "PARAM.TXT");
+  sources.vis = read_optional(dir / "VIS.TXT");
+  sources.vis1 = read_optional(dir / "VIS1.TXT");
+  std::error_code ec;
+  sources.words_absent = !sources.words && !std::filesystem::exists(dir / "WORD.TXT", ec) && !ec;
   return sources;
 }
 

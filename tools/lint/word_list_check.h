@@ -9,8 +9,9 @@
 
 namespace lint {
 
-// `words` is WORD.TXT, or nothing when it cannot be read. Returns the list the builder would
-// write now, which numbers the words as the compiler will after the builder ran.
+// `words` is WORD.TXT, or nothing when there is none to compare (said by the caller). Returns
+// the list the builder would write now, which numbers the words as the compiler will after
+// the builder ran.
 std::string check_word_list(const std::vector<std::string>& lines, const std::string* words,
                             Findings& out);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/store/nodes.h"
+#include "tools/labels/node_label.h"
 
 namespace tarnix {
 
@@ -77,9 +78,8 @@ bool find_node(const State& s, const std::string& arg, int32_t& node, std::strin
 }
 
 std::string node_name(const State& s, int32_t n) {
-  std::string name = log_name(s, n);
+  std::string name = labels::node_name(n, log_name(s, n));
   if (!name.empty()) return name;
-  if (const BuiltinNode* b = find_builtin(n)) return b->name;
   const int64_t k = int64_t{n} - word_base(s);
   if (k >= 1 && k <= s.words.size()) return "(" + s.words.words()[static_cast<size_t>(k - 1)] + ")";
   return "";

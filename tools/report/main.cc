@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
       "program graph (drawn by Graphviz's dot when it is installed).\n"
       "Reads LOG.TXT, WORD.TXT, LRN.TXT, ENGOUT.TXT, REGRESSION.TXT, VISOUT.TXT, VIS1.TXT,\n"
       "PARAM.TXT and the record the engine wrote with --record.\n"
+      "Writes the page to DIR/REPORT.html (or the -o FILE) and says where on standard\n"
+      "output: \"tarnix-report: wrote DIR/REPORT.html\". Plots need the run recorded: run it\n"
+      "with --record DIR/RECORD.jsonl (tarnix-run DIR SCRIPT -- --record DIR/RECORD.jsonl).\n"
       "Exit status: 0, 1 when a file cannot be read or the page cannot be written, 2 on a\n"
       "usage error.",
       "tarnix-report"};
@@ -24,7 +27,8 @@ int main(int argc, char** argv) {
   app.add_option("--record", options.record,
                  "the run's per-cycle record (default: DIR/RECORD.jsonl when it exists)")
       ->option_text("FILE");
-  app.add_option("-o,--output", options.output, "the page to write (default: REPORT.html)")
+  app.add_option("-o,--output", options.output,
+                 "the page to write, from the current directory (default: DIR/REPORT.html)")
       ->option_text("FILE");
   tarnix_cli::add_version(app);
   if (const int status = tarnix_cli::parse(app, argc, argv); status >= 0) {
@@ -35,5 +39,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnix-report: %s\n", error.c_str());
     return 1;
   }
+  std::printf("tarnix-report: wrote %s\n", run_report::output_path(options).c_str());
   return 0;
 }

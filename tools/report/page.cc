@@ -311,9 +311,10 @@ class Page {
     if (from_totals.is_array()) {
       for (const json& a : from_totals) {
         if (!a.is_object() || !a["node"].is_number_integer() || !a["runs"].is_number()) continue;
+        // Named as the engram names them, as everywhere else on the page, not by the
+        // record's built-in names.
         const auto node = a["node"].get<int32_t>();
-        std::string name = a["name"].is_string() ? a["name"].get<std::string>() : "";
-        counts.push_back({node, name.empty() ? f_.label(node) : name, a["runs"].get<uint64_t>()});
+        counts.push_back({node, f_.label(node), a["runs"].get<uint64_t>()});
       }
     } else if (r_) {
       for (size_t n = 0; n < r_->idea_runs.size(); ++n) {

@@ -42,6 +42,13 @@ void add_graph(ReportInput& in, const ReportOptions& options) {
 
 }  // namespace
 
+std::string output_path(const ReportOptions& options) {
+  if (!options.output.empty()) return options.output;
+  const std::filesystem::path dir = std::filesystem::path(options.dir).lexically_normal();
+  if (dir.empty() || dir == "." || dir == "./") return "REPORT.html";
+  return (dir / "REPORT.html").string();
+}
+
 bool make_report(const ReportOptions& options, std::string& error) {
   namespace fs = std::filesystem;
   const fs::path dir = options.dir.empty() ? fs::path(".") : fs::path(options.dir);
@@ -75,11 +82,12 @@ bool make_report(const ReportOptions& options, std::string& error) {
   add_graph(in, options);
 
   const std::string html = render_page(in);
-  std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
+  const std::string output = output_path(options);
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
   out << html;
   out.close();
   if (!out) {
-    error = "cannot write " + options.output;
+    error = "cannot write " + output;
     return false;
   }
   return true;

@@ -7,10 +7,14 @@ namespace run_report {
 
 struct ReportOptions {
   std::string dir = ".";
-  std::string record;                  // "": DIR/RECORD.jsonl when it exists
-  std::string output = "REPORT.html";  // relative to the current directory
-  std::string dot_program = "dot";     // Graphviz's layout program
+  std::string record;               // "": DIR/RECORD.jsonl when it exists
+  std::string output;               // "": DIR/REPORT.html; else from the current directory
+  std::string dot_program = "dot";  // Graphviz's layout program
 };
+
+// Where the page goes: the -o file as given, or REPORT.html in DIR as DIR was named
+// ("mine/REPORT.html"; just "REPORT.html" for the current folder).
+std::string output_path(const ReportOptions& options);
 
 // Reads the run folder and the record, lays out the graph, writes the page. False (with
 // `error`) when the folder or a record named on the command line cannot be read, or the page

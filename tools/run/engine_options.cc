@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/cycle/run_options.h"
+#include "engine/store/snapshot.h"
+#include "tools/cli/unknown_options.h"
 
 namespace run {
 namespace {
@@ -23,6 +25,7 @@ struct EngineCommandLine {
 // The options `words` give, read as the engine reads them; throws CLI::ParseError.
 tarnix::RunOptions read_options(const std::vector<std::string>& words) {
   EngineCommandLine engine;
+  tarnix_cli::refuse_unknown_options(engine.app, words);
   // CLI11 takes a word list last word first.
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   engine.app.parse(reversed);
@@ -38,11 +41,19 @@ std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
   return tarnix::run_arguments(options);
 }
 
-void check_engine_files(const std::vector<std::string>& arguments) {
+void check_engine_files(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& dir) {
+  const tarnix::RunOptions options = read_options(arguments);
   std::string error;
-  if (!tarnix::check_output_paths(read_options(arguments), error)) {
+  if (!options.resume.empty() &&
+      !tarnix::check_resume(options.resume, dir.string(), options.new_trace, error)) {
     throw CLI::ValidationError(error);
   }
+  if (!tarnix::check_output_paths(options, error)) throw CLI::ValidationError(error);
+}
+
+bool resumes(const std::vector<std::string>& arguments) {
+  return !read_options(arguments).resume.empty();
 }
 
 std::string first_engine_option(const std::vector<std::string>& words) {

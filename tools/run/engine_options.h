@@ -16,9 +16,16 @@ namespace run {
 std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
                                           const std::filesystem::path& caller);
 
-// Throws CLI::ValidationError, with the reason, when the engine could not write the checkpoint
-// or the record that `arguments` (engine_arguments' answer) name: a long run must not be lost.
-void check_engine_files(const std::vector<std::string>& arguments);
+// Throws CLI::ValidationError, with the reason, when a file that `arguments` (engine_arguments'
+// answer) name would stop the engine in `dir`: a checkpoint or record it could not write (a
+// long run must not be lost), or a saved state it would refuse to resume (read with the
+// engine's own reader, with the trace in `dir` it continues). Found before the compile steps.
+void check_engine_files(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& dir);
+
+// True when `arguments` (engine_arguments' answer) continue a saved run, which needs no
+// compiled engram.
+bool resumes(const std::vector<std::string>& arguments);
 
 // The first of `words` that is an engine option ("--every" for "--every" or "--every=5"),
 // or "" when none is.

@@ -14,6 +14,8 @@ struct Plan {
   std::string script;         // the script for a scripted run, absolute; empty: terminal
   std::vector<std::string> engine_options;  // the engine's options, their files absolute
   std::string typed_dir;                    // the engram folder as the user named it
+  bool verbose = false;  // lorvex's console lines (the node numbers of each line) shown
+  bool resumes = false;  // the engine continues a saved run: no compiled engram needed
 };
 
 // A preparation step: a program name and its arguments, run in the engram folder, or in the
@@ -21,10 +23,14 @@ struct Plan {
 struct Step {
   std::vector<std::string> words;
   bool in_callers_folder = false;
+  bool hide_numbers = false;  // lines of bare numbers on its standard output are not shown
 };
 
+// A console line of lorvex's that only lists node numbers (" 401 218 402 19501").
+bool bare_numbers(const std::string& line);
+
 // The preparation steps: fennick, tarnix-lint and lorvex, or none when the folder has no
-// ENGRAM.TXT.
+// ENGRAM.TXT. lorvex's node numbers are hidden unless the plan is verbose.
 std::vector<Step> compile_steps(const Plan& plan);
 
 // The engine step: tarnix, or tarnix-replay SCRIPT, and the engine options.
@@ -33,7 +39,8 @@ std::vector<std::string> engine_step(const Plan& plan);
 // Runs the plan, saying each step on `out`. The preparation steps run as child
 // programs; the first that fails ends the run with its status. The engine then replaces this
 // process, so signals reach it directly; the function returns only when that fails (127) or
-// a step failed.
+// a step failed. A folder with neither ENGRAM.TXT nor LRN.TXT (and no saved run to resume) is
+// said on standard error, exit status 1.
 int run_plan(const Plan& plan, std::ostream& out);
 
 }  // namespace run

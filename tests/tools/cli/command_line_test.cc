@@ -108,6 +108,61 @@ TEST(CommandLine, FlagGivenAValueIsAUsageError) {
   }
 }
 
+// A mistyped option is named with the option it may have meant, in every program, since all
+// read their command line through the same handling; several are named in the order typed.
+// Nothing is run and no file touched.
+TEST(CommandLine, MistypedOptionsSayWhatTheyMayHaveMeant) {
+  struct Typo {
+    Program program;
+    std::vector<std::string> args;
+    std::string first_line;  // after "NAME: "
+  };
+  const Program fennick{"fennick", FENNICK_EXE, {}}, lorvex{"lorvex", LORVEX_EXE, {}},
+      lint{"tarnix-lint", LINT_EXE, {}}, run_{"tarnix-run", RUN_EXE, {}},
+      graph{"tarnix-graph", GRAPH_EXE, {}}, report{"tarnix-report", REPORT_EXE, {}},
+      doc{"builtins-doc", BUILTINS_DOC_EXE, {}}, tarnix{"tarnix", TARNIX_EXE, {}},
+      replay{"tarnix-replay", REPLAY_EXE, {}}, exporter{"tarnix-export", EXPORT_EXE, {}},
+      debug{"tarnix-debug", DEBUG_EXE, {}};
+  const Typo kTypos[] = {
+      {fennick, {"--verison"}, "unknown option --verison: did you mean --version?"},
+      {lorvex, {"--hlep"}, "unknown option --hlep: did you mean --help?"},
+      {lint, {".", "--werorr"}, "unknown option --werorr: did you mean --werror?"},
+      {run_, {".", "--verbsoe"}, "unknown option --verbsoe: did you mean --verbose?"},
+      // tarnix-run reads the engine's options after -- with the same handling.
+      {run_,
+       {".", "--", "--chekpoint", "s"},
+       "unknown option --chekpoint: did you mean --checkpoint?"},
+      {graph, {"--lerned"}, "unknown option --lerned: did you mean --learned?"},
+      {report, {"--recrod", "r"}, "unknown option --recrod: did you mean --record?"},
+      {doc, {"--outptu", "o"}, "unknown option --outptu: did you mean --output?"},
+      {tarnix, {"--chekpoint", "s"}, "unknown option --chekpoint: did you mean --checkpoint?"},
+      {replay, {"SCRIPT", "--resum", "s"}, "unknown option --resum: did you mean --resume?"},
+      {exporter, {"--versoin"}, "unknown option --versoin: did you mean --version?"},
+      {debug, {"--consle", "c"}, "unknown option --consle: did you mean --console?"},
+      // The only option a word begins.
+      {graph, {"--prog"}, "unknown option --prog: did you mean --programs?"},
+      // Several, in the order typed, each with its own suggestion or none; a value after a
+      // known option is not taken for one.
+      {tarnix,
+       {"--evry", "5", "--bogus", "--record", "-r", "--chekpoint", "s"},
+       "unknown options --evry (did you mean --every?), --bogus, --chekpoint (did you mean "
+       "--checkpoint?)"},
+      // Nothing close: no guess, and a short option is not stretched into another.
+      {lint, {"--zzz"}, "unknown option --zzz"},
+      {report, {"-x"}, "unknown option -x"},
+  };
+  for (const Typo& t : kTypos) {
+    const std::string shown = t.program.name + (" " + testing::PrintToString(t.args));
+    const Ran r = run(t.program, t.args);
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), std::string(t.program.name) + ": " + t.first_line)
+        << shown;
+    EXPECT_NE(r.err.find("\nUsage: "), std::string::npos) << shown;
+    EXPECT_EQ(r.files, 2u) << shown;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& info) {
                            std::string name = info.param.name;

@@ -173,6 +173,37 @@ TEST(GraphLoad, StartStateAsTheEngineReadsIt) {
   }
 }
 
+// A node is named as the engram names it, in every tool (tools/labels): the demo's ARY.TXT
+// calls node 248 "stackempty" where the engine's list says "ppopneg". A built-in the engram
+// leaves unnamed (294, ppop) gets the list's name rather than "(blank name)".
+TEST(GraphLabels, TheEngramsNameFirstTheBuiltInListsOnlyWhereItGivesNone) {
+  test_support::TempDir dir;
+  dir.write("LRN.TXT",
+            "2 1 248 402 242\n"
+            "2 402 218 401 294\n"
+            "0 0 0 0 0\n");
+  dir.write("LOG.TXT",
+            " 218 always         \n 242 readpl1        \n 248 stackempty     \n"
+            " 294                \n 401 go             \n 402 wait           \n");
+  RunFolder f;
+  std::string error, dot;
+  ASSERT_TRUE(engram_model::load_run_folder(dir.path(), f, error)) << error;
+  EXPECT_EQ(f.label(248), "stackempty");
+  EXPECT_EQ(f.label(294), "ppop");
+  ASSERT_TRUE(engram_model::program_graph(f, {}, dot, error)) << error;
+  EXPECT_NE(dot.find("label=\"stackempty\""), std::string::npos) << dot;
+  EXPECT_NE(dot.find("[label=\"always / ppop\"]"), std::string::npos) << dot;
+  EXPECT_EQ(dot.find("ppopneg"), std::string::npos) << dot;
+
+  // The demo as compiled: its graph says stackempty, as its engram does.
+  ASSERT_TRUE(engram_model::load_run_folder(DEMO_COMPILED_DIR, f, error)) << error;
+  ASSERT_TRUE(engram_model::program_graph(f, {}, dot, error)) << error;
+  EXPECT_NE(dot.find("v248 [shape=cds, style=filled, fillcolor=\"#fdebd0\", label=\"stackempty\"]"),
+            std::string::npos)
+      << dot;
+  EXPECT_EQ(dot.find("ppopneg"), std::string::npos);
+}
+
 // Names and labels: words, learned nodes, listing names, and the unnamed kinds, never raw.
 TEST(GraphLabels, EveryKindOfNode) {
   RunFolder f;

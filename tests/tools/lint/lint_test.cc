@@ -46,16 +46,24 @@ struct Folder {
   std::string engram;
   std::string param = kParam;
   const char* words = nullptr;  // WORD.TXT as given; nullptr: as the builder writes it
+  bool compiled = true;         // false: no WORD.TXT, as before fennick first ran
 };
+
+// The picture and the page the engine reads; the checker only needs them there.
+void write_engine_inputs(ScratchDir& dir) {
+  dir.write("VIS.TXT", std::string(40, ' ') + "\n");
+  dir.write("VIS1.TXT", "the rose is red\n");
+}
 
 lint::Sources sources_of(const Folder& folder) {
   ScratchDir dir;
   dir.write("ENGRAM.TXT", folder.engram);
   std::ostringstream console;
-  fennick::run(dir.path(), console);
+  if (folder.compiled) fennick::run(dir.path(), console);
   if (folder.words != nullptr) dir.write("WORD.TXT", folder.words);
   dir.write("ARY.TXT", names());
   if (!folder.param.empty()) dir.write("PARAM.TXT", folder.param);
+  write_engine_inputs(dir);
   return lint::read_sources(dir.path());
 }
 
@@ -98,6 +106,22 @@ const Case kCases[] = {
      {good() + src('1', "(sky)", "color", "(blue)", "").substr(0, 44) + "null         ab\n"},
      "ENGRAM.TXT:4:58: error",
      "shifted-field"},
+    {"NameLongerThanItsField",
+     {good() + "1 (rose)        size          enormouslylarge1 null\n"},
+     "ENGRAM.TXT:4:31: error",
+     "long-name"},
+    {"NameLongerThanTheLastField",
+     {good() + "1 (rose)        size          big           nullnullnullnull\n"},
+     "ENGRAM.TXT:4:45: error",
+     "long-name"},
+    {"ParenInsideAField",
+     {good() + "1 (rose)        size          big(ish)      null\n"},
+     "ENGRAM.TXT:4:34: error",
+     "paren-in-field"},
+    {"TextPastTheLastField",
+     {good() + src('1', "(rose)", "size", "big", "null").substr(0, 58) + "  big\n"},
+     "ENGRAM.TXT:4:61: error",
+     "past-last-field"},
     {"Tab",
      {good() + "1 (sky)\tcolor         (blue)        null\n"},
      "ENGRAM.TXT:4:8: error",
@@ -190,13 +214,31 @@ TEST(Lint, StatesReachedFromInterruptsCallsAndConstantsAreNotReported) {
   EXPECT_EQ(joined(findings_of({engram})), "");
 }
 
-// Without PARAM.TXT the start state is unknown: nothing is called unreached, and a note
-// says that this is not looked for.
+// Without PARAM.TXT the engine will not start: an error. The start state is then unknown:
+// nothing is called unreached, and a note says that this is not looked for.
 TEST(Lint, NoStartStateNoReachabilityCheck) {
   Folder folder{good() + src('2', "lost", "always", "main", "print"), ""};
   EXPECT_EQ(joined(findings_of(folder)),
+            "  PARAM.TXT:1:1: error: cannot read PARAM.TXT: tarnix will not start without its "
+            "ten numbers [missing-file]\n"
             "  PARAM.TXT:1:1: note: no PARAM.TXT, so program states never reached from the start "
             "state are not looked for [unreached-state]\n");
+}
+
+// A folder never compiled has no WORD.TXT yet: a note says to run fennick, and every other
+// check runs with the words as fennick will list them, so the mistakes are found all the same.
+TEST(Lint, NeverCompiledFolderIsCheckedWithTheWordsFennickWillList) {
+  Folder folder{good()};
+  folder.compiled = false;
+  const std::string note =
+      "  WORD.TXT:1:1: note: no WORD.TXT: the folder was never compiled; run fennick (the words "
+      "are checked as it will list them) [word-list]\n";
+  EXPECT_EQ(joined(findings_of(folder)), note);
+  folder.engram += src('2', "m1", "no", "main", "datfnd");
+  EXPECT_EQ(joined(findings_of(folder)),
+            "  ENGRAM.TXT:4:45: warning: datfnd: did you mean datfind? (as written it is a new "
+            "node) [builtin-name]\n" +
+                note);
 }
 
 // The compiler's refusals, said before it runs: more names than node numbers, and a word
@@ -239,18 +281,38 @@ TEST(Lint, SuggestsTheFoldersSpellingOfABuiltIn) {
             "datfind: did you mean dfind? (as written it is a new node)\n");
 }
 
+// Every file the tools or the engine cannot do without is an error, each named once: the
+// engine will not start without its picture, its page or its numbers.
 TEST(Lint, MissingFilesAreErrors) {
   lint::Sources none;
-  const lint::Findings found = lint::check(none);
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(format(found[0]), "ENGRAM.TXT:1:1: error: cannot read ENGRAM.TXT [missing-file]");
-
-  lint::Sources sources = sources_of({good()});
-  sources.ary.reset();
-  sources.words.reset();
   std::string text;
-  for (const lint::Finding& f : lint::check(sources)) text += f.file + " " + f.check + "\n";
-  EXPECT_EQ(text, "ARY.TXT missing-file\nWORD.TXT word-list\n");
+  for (const lint::Finding& f : lint::check(none)) text += format(f) + "\n";
+  EXPECT_EQ(text,
+            "ENGRAM.TXT:1:1: error: cannot read ENGRAM.TXT [missing-file]\n"
+            "PARAM.TXT:1:1: error: cannot read PARAM.TXT: tarnix will not start without its ten "
+            "numbers [missing-file]\n"
+            "VIS.TXT:1:1: error: cannot read VIS.TXT: tarnix will not start without the picture "
+            "it looks at [missing-file]\n"
+            "VIS1.TXT:1:1: error: cannot read VIS1.TXT: tarnix will not start without the page it "
+            "reads [missing-file]\n");
+
+  const lint::Sources whole = sources_of({good()});
+  const std::pair<const char*, void (*)(lint::Sources&)> kMissing[] = {
+      {"ARY.TXT missing-file error", [](lint::Sources& s) { s.ary.reset(); }},
+      // There but unreadable: unlike a folder never compiled, an error.
+      {"WORD.TXT word-list error", [](lint::Sources& s) { s.words.reset(); }},
+      {"VIS.TXT missing-file error", [](lint::Sources& s) { s.vis.reset(); }},
+      {"VIS1.TXT missing-file error", [](lint::Sources& s) { s.vis1.reset(); }},
+  };
+  for (const auto& [want, drop] : kMissing) {
+    lint::Sources sources = whole;
+    drop(sources);
+    text.clear();
+    for (const lint::Finding& f : lint::check(sources)) {
+      text += f.file + " " + f.check + (f.severity == lint::Severity::kError ? " error" : "");
+    }
+    EXPECT_EQ(text, want);
+  }
 }
 
 }  // namespace
@@ -265,7 +327,7 @@ TEST(Lint, OwnEngramsHaveNoError) {
   }
   for (const std::filesystem::path& folder : folders) {
     ScratchDir dir;
-    for (const char* name : {"ENGRAM.TXT", "ARY.TXT", "PARAM.TXT"}) {
+    for (const char* name : {"ENGRAM.TXT", "ARY.TXT", "PARAM.TXT", "VIS.TXT", "VIS1.TXT"}) {
       dir.write(name, test_support::read_file(folder / name));
     }
     std::ostringstream console;
@@ -399,15 +461,15 @@ TEST(Lint, StartStateOfARefusedParamFile) {
   EXPECT_EQ(found[1].text,
             "PARAM.TXT gives no start state (number 7), so program states never reached from the "
             "start state are not looked for");
-  // A note is no failure, even with --werror.
+  // A note is no failure, even with --werror: a folder never compiled passes.
   ScratchDir dir;
   dir.write("ENGRAM.TXT", good());
-  std::ostringstream console;
-  fennick::run(dir.path(), console);
   dir.write("ARY.TXT", names());
+  dir.write("PARAM.TXT", kParam);
+  write_engine_inputs(dir);
   std::ostringstream out;
   EXPECT_EQ(lint::run(dir.path(), true, out), 0);
-  EXPECT_NE(out.str().find(": note: no PARAM.TXT"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(": note: no WORD.TXT"), std::string::npos) << out.str();
 }
 
 // ---- Paths ------------------------------------------------------------------------------

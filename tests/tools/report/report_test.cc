@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <utility>
 
 #include "tests/support/support.h"
 #include "tools/report/page.h"
@@ -162,6 +163,49 @@ TEST_F(ReportPage, WithARecordAndTheGraphInline) {
   EXPECT_FALSE(std::regex_search(page, std::regex("(src|href)\\s*=", std::regex::icase)));
   EXPECT_EQ(page.find("<!DOCTYPE svg"), std::string::npos);
   EXPECT_EQ(page.find("xmlns="), std::string::npos);
+}
+
+// The action counts name each node as the engram does, like the graph and the debugger, not
+// by the record's built-in names; a built-in the engram leaves unnamed keeps the list's name.
+TEST_F(ReportPage, ActionsNamedAsTheEngramNamesThem) {
+  dir_.write("LOG.TXT",
+             " 218 always         \n 248 stackempty     \n 401 go             \n"
+             " 408 is             \n");
+  dir_.write("RECORD.jsonl",
+             "{\"cycle\":1,\"ideas\":[248,294],\"lineno\":2,\"learned_in_use\":0,\"pl\":8,"
+             "\"fatigue\":1}\n"
+             "{\"totals\":{\"cycles\":1,\"learned\":0,\"forgotten\":0,\"lineno\":2,"
+             "\"actions\":[{\"node\":248,\"name\":\"ppopneg\",\"runs\":3},{\"node\":294,"
+             "\"name\":\"ppop\",\"runs\":2}]}}\n");
+  const std::string page = report("tarnix-no-such-dot");
+  EXPECT_NE(page.find("<td>stackempty</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>ppop</td>"), std::string::npos);
+  EXPECT_EQ(page.find("ppopneg"), std::string::npos);
+}
+
+// Without -o the page goes into the run folder, and the program says where.
+TEST(ReportOutput, IntoTheRunFolderByDefault) {
+  const std::pair<run_report::ReportOptions, const char*> kCases[] = {
+      {{"mine", "", ""}, "mine/REPORT.html"},   {{"mine/", "", ""}, "mine/REPORT.html"},
+      {{".", "", ""}, "REPORT.html"},           {{"", "", ""}, "REPORT.html"},
+      {{"mine", "", "page.html"}, "page.html"},
+  };
+  for (const auto& [options, path] : kCases) {
+    EXPECT_EQ(run_report::output_path(options), path) << options.dir << " " << options.output;
+  }
+}
+
+// The program, as a user runs it on a folder of their own.
+TEST(ReportOutput, ProgramSaysWhereItWroteThePage) {
+  test_support::TempDir caller;
+  std::filesystem::create_directory(caller.path() / "mine");
+  test_support::write_file(caller.path() / "mine" / "LRN.TXT", "4 401 218 401 19501\n0 0 0 0 0\n");
+  const std::filesystem::path out = caller.path() / "out";
+  EXPECT_EQ(test_support::run_program(REPORT_EXE, {"mine"}, caller.path(), out), 0);
+  EXPECT_EQ(test_support::read_file(out), "tarnix-report: wrote mine/REPORT.html\n");
+  EXPECT_NE(test_support::read_file(caller.path() / "mine" / "REPORT.html").find("<html"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(caller.path() / "REPORT.html"));
 }
 
 TEST(ReportErrors, MissingFolderOrRecord) {

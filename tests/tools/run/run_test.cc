@@ -172,6 +172,17 @@ TEST(Run, UsageErrorsOfEngineOptionsTouchNothing) {
        "cannot save the state to " + (dir.path() / "none/s").string() +
            ": No such file or directory"},
       {{".", "SCRIPT", "--", "--record", "none/r"}, "cannot write the record to"},
+      // A state to resume is read as the engine reads it, before anything is compiled.
+      {{".", "SCRIPT", "--", "--resume", "nope.state"},
+       "cannot resume from " + (dir.path() / "nope.state").string() +
+           ": No such file or directory"},
+      {{".", "SCRIPT", "--", "--resume", "SCRIPT"}, "SCRIPT: not a saved tarnix state"},
+      {{".", "SCRIPT", "--", "--resume", "."}, "is a folder"},
+      // Mistyped engine options are named with what they may have meant, in the order typed.
+      {{".", "--", "--chekpoint", "s", "--evry", "5"},
+       "unknown options --chekpoint (did you mean --checkpoint?), --evry (did you mean "
+       "--every?)"},
+      {{".", "--", "--recrod", "r"}, "unknown option --recrod: did you mean --record?"},
   };
   copy_case("programs-calls", dir.path());
   const std::vector<std::string> before = contents(dir.path());
@@ -188,13 +199,85 @@ TEST(Run, UsageErrorsOfEngineOptionsTouchNothing) {
   EXPECT_EQ(contents(dir.path()), before);
 }
 
+// A saved state the engine would refuse stops tarnix-run before its first step: a damaged
+// file, or one whose trace is gone. The compile steps never run (no step is said, the
+// compiled files stay as they were), so the refusal costs nothing.
+TEST(Run, AStateTheEngineWouldRefuseStopsBeforeAnyStep) {
+  TempDir caller;
+  const fs::path mine = caller.path() / "mine";
+  fs::create_directory(mine);
+  copy_case("programs-calls", mine);
+  Ran r = run(caller.path(), {"mine", "mine/SCRIPT", "--", "--checkpoint", "run.state"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string state = read_file(caller.path() / "run.state");
+  test_support::write_file(caller.path() / "cut.state", state.substr(0, state.size() / 2));
+  fs::remove(mine / "LRN.TXT");
+
+  r = run(caller.path(), {"mine", "mine/SCRIPT", "--", "--resume", "cut.state"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(
+      r.err.rfind("tarnix-run: cannot resume from " + (caller.path() / "cut.state").string() + ": ",
+                  0),
+      0u)
+      << r.err;
+  EXPECT_FALSE(fs::exists(mine / "LRN.TXT")) << "a compile step ran";
+
+  fs::rename(mine / "TRACE.TXT", mine / "OLD.TXT");
+  r = run(caller.path(), {"mine", "mine/SCRIPT", "--", "--resume", "run.state"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("TRACE.TXT is missing (--new-trace starts a new one)"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(mine / "LRN.TXT")) << "a compile step ran";
+
+  // The same state with a new trace is taken, and the run goes through.
+  r = run(caller.path(), {"mine", "mine/SCRIPT", "--", "--resume", "run.state", "--new-trace"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(mine / "TRACE.TXT"));
+}
+
+// A folder with nothing to compile or run is said, not handed to the engine.
+TEST(Run, FolderWithNeitherSourceNorCompiledEngramIsAnError) {
+  TempDir caller;
+  fs::create_directory(caller.path() / "empty");
+  test_support::write_file(caller.path() / "empty" / "VIS.TXT", "\n");
+  const Ran r = run(caller.path(), {"empty"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("tarnix-run: neither ENGRAM.TXT nor LRN.TXT in empty: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_FALSE(fs::exists(caller.path() / "empty" / "TRACE.TXT"));
+}
+
+// lorvex lists the node numbers of every line it compiles; tarnix-run shows that list only
+// with --verbose, and then exactly as lorvex writes it. Its title shows either way.
+TEST(Run, LorvexNumbersOnlyWithVerbose) {
+  const std::string lorvex =
+      read_file(fs::path(CASES_DIR) / "programs-calls" / "expected" / "lorvex.console");
+  for (const bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose);
+    TempDir dir;
+    copy_case("programs-calls", dir.path());
+    std::vector<std::string> args{".", "SCRIPT"};
+    if (verbose) args.push_back("--verbose");
+    const Ran r = run(dir.path(), args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const size_t at = r.out.find("tarnix-run: lorvex in ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string after = r.out.substr(r.out.find('\n', at) + 1);
+    const std::string shown = after.substr(0, after.find("tarnix-run: "));
+    EXPECT_EQ(shown, verbose ? lorvex : " Lorvex Revision 0\n");
+    EXPECT_EQ(r.out.find("\n 401 218 402 403\n") != std::string::npos, verbose);
+  }
+}
+
 // --help lists the engine's options, from the engine's own option set.
 TEST(Run, HelpListsTheEngineOptions) {
   TempDir dir;
   const Ran r = run(dir.path(), {"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option :
-       {"--checkpoint FILE", "--every N", "--resume FILE", "--new-trace", "--record FILE"}) {
+  for (const char* option : {"--checkpoint FILE", "--every N", "--resume FILE", "--new-trace",
+                             "--record FILE", "--verbose"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
   }
 }
