@@ -30,15 +30,15 @@ std::string bytes_of(const nlohmann::json& j) {
   return out;
 }
 
-bool has_key(const std::string& raw, const char* quoted) {
-  return raw.find(quoted) != std::string::npos;
+bool has_key(std::string_view raw, std::string_view quoted) {
+  return raw.find(quoted) != std::string_view::npos;
 }
 
 }  // namespace
 
-CycleLine parse_cycle(const std::string& raw) {
+CycleLine parse_cycle(std::string_view raw) {
   CycleLine c;
-  const nlohmann::json j = nlohmann::json::parse(raw, nullptr, false);
+  const nlohmann::json j = nlohmann::json::parse(raw.begin(), raw.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("cycle")) return c;
   c.valid = true;
   for (const auto& [key, value] : j.items()) {
@@ -72,9 +72,9 @@ CycleLine parse_cycle(const std::string& raw) {
   return c;
 }
 
-std::vector<TypedAndPrinted> typed_and_printed(const std::vector<std::string>& record) {
+std::vector<TypedAndPrinted> typed_and_printed(const std::vector<std::string_view>& record) {
   std::vector<TypedAndPrinted> out(1);
-  for (const std::string& raw : record) {
+  for (std::string_view raw : record) {
     if (!has_key(raw, "\"input\"") && !has_key(raw, "\"print\"")) continue;
     const CycleLine c = parse_cycle(raw);
     if (c.typed) out.push_back({c.cycle, c.input, "", -1});
@@ -86,9 +86,9 @@ std::vector<TypedAndPrinted> typed_and_printed(const std::vector<std::string>& r
   return out;
 }
 
-std::vector<LearnedAt> learned_events(const std::vector<std::string>& record) {
+std::vector<LearnedAt> learned_events(const std::vector<std::string_view>& record) {
   std::vector<LearnedAt> out;
-  for (const std::string& raw : record) {
+  for (std::string_view raw : record) {
     if (!has_key(raw, "\"learn\"")) continue;
     const CycleLine c = parse_cycle(raw);
     for (const LearnedEvent& e : c.learned) out.push_back({c.cycle, e});
@@ -96,14 +96,14 @@ std::vector<LearnedAt> learned_events(const std::vector<std::string>& record) {
   return out;
 }
 
-std::vector<std::string> cycle_lines(const std::string& text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> cycle_lines(const std::string& text) {
+  std::vector<std::string_view> lines;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
     if (end > at && text.compare(at, 10, "{\"totals\":") != 0) {
-      lines.emplace_back(text, at, end - at);
+      lines.emplace_back(text.data() + at, end - at);
     }
     at = end + 1;
   }

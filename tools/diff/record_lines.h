@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/graph/model.h"
@@ -29,7 +30,7 @@ struct CycleLine {
   bool valid = false;  // false: the line is not a cycle object
 };
 
-CycleLine parse_cycle(const std::string& raw);
+CycleLine parse_cycle(std::string_view raw);
 
 // A typed line and what print wrote from its cycle up to the next typed line.
 struct TypedAndPrinted {
@@ -40,16 +41,17 @@ struct TypedAndPrinted {
 };
 
 // What was printed before any line was typed (typed empty, cycle 0), then every typed line.
-std::vector<TypedAndPrinted> typed_and_printed(const std::vector<std::string>& record);
+std::vector<TypedAndPrinted> typed_and_printed(const std::vector<std::string_view>& record);
 
 // Every learned event of the record, in order, with its cycle.
 struct LearnedAt {
   int64_t cycle = 0;
   LearnedEvent e;
 };
-std::vector<LearnedAt> learned_events(const std::vector<std::string>& record);
+std::vector<LearnedAt> learned_events(const std::vector<std::string_view>& record);
 
-// Splits a record's text into its cycle lines (the totals line and blank lines left out).
-std::vector<std::string> cycle_lines(const std::string& text);
+// Splits a record's text into its cycle lines (the totals line and blank lines left out); they
+// point into `text`.
+std::vector<std::string_view> cycle_lines(const std::string& text);
 
 }  // namespace run_diff

@@ -1,9 +1,14 @@
 #include "tools/diff/run_view.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/store/nodes.h"
 #include "engine/store/registers.h"
 #include "engine/store/snapshot.h"
 #include "engine/store/state.h"
@@ -75,9 +80,11 @@ bool read_state(const fs::path& path, RunView& run, bool whole, std::string& err
 }
 
 void read_record(const fs::path& path, RunView& run) {
-  const auto text = engram_model::read_bytes(path);
-  if (!text) return;
+  auto read = read_whole(path);
+  if (!read) return;
+  const auto text = std::make_shared<const std::string>(std::move(*read));
   run.has_record = true;
+  run.record_text = text;
   run.record = cycle_lines(*text);
   // The engine's own learned range, from the totals line, when the run ended.
   const size_t totals = text->rfind("{\"totals\":");
@@ -103,7 +110,7 @@ bool load_folder(const fs::path& dir, RunView& run, std::string& error) {
       run_report::final_field(engram_model::read_bytes(dir / "REGRESSION.TXT").value_or(""),
                               engram_model::read_bytes(dir / "VISOUT.TXT").value_or(""), source);
   for (const char* name : kConsoleNames) {
-    if (auto text = engram_model::read_bytes(dir / name)) {
+    if (auto text = read_whole(dir / name)) {
       run.console = std::move(*text);
       break;
     }
@@ -116,6 +123,26 @@ bool load_folder(const fs::path& dir, RunView& run, std::string& error) {
 }
 
 }  // namespace
+
+std::optional<std::string> read_whole(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    bytes = std::move(text);
+  }
+  ::close(fd);
+  return bytes;
+}
 
 const std::vector<engram_model::LinkLine>& RunView::table() const {
   return folder.engout ? *folder.engout : kNoLines;
@@ -138,7 +165,11 @@ std::string node_in_words(const engram_model::RunFolder& names, int32_t n) {
   if (k >= 1 && k <= static_cast<int64_t>(names.words.size())) {
     return "(" + names.words[static_cast<size_t>(k - 1)] + ")";
   }
-  return names.label(n);
+  const std::string plain = names.plain_name(n);
+  if (!plain.empty()) return plain;
+  // A saved state keeps no names for the built-in nodes: the engine's own are theirs.
+  if (const tarnix::BuiltinNode* b = tarnix::find_builtin(n)) return b->name;
+  return std::to_string(n);
 }
 
 std::string line_in_words(const engram_model::RunFolder& names, const engram_model::LinkLine& l) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/graph/model.h"
@@ -22,7 +24,8 @@ inline constexpr const char* kStateName = "run.state";
 struct RunView {
   std::string shown;                // the folder or file, as named
   engram_model::RunFolder folder;   // names, words, learned range, final line table
-  std::vector<std::string> record;  // the record's cycle lines, as written
+  std::shared_ptr<const std::string> record_text;  // RECORD.jsonl's bytes
+  std::vector<std::string_view> record;  // its cycle lines, as written (into record_text)
   bool has_record = false;
   std::vector<std::string> field;            // the final visual field, 20 rows of 40
   std::optional<std::string> console;        // the console text, when kept
@@ -34,12 +37,15 @@ struct RunView {
   const std::vector<engram_model::LinkLine>& table() const;
 };
 
+// A file's bytes in one read, or nullopt when it cannot be read.
+std::optional<std::string> read_whole(const std::filesystem::path& path);
+
 // Reads `path`: a folder, or a saved state file. False with a one-line reason when it is
 // neither, or nothing of a run can be read there.
 bool load_run(const std::filesystem::path& path, RunView& run, std::string& error);
 
 // A node as ENGRAM.TXT writes it: "(sky)" for a word, "l524" for a learned node, else its
-// name ("color", "datfind"), or the number with what its name lacks.
+// name ("color", "datfind"), or the number alone when it has none.
 std::string node_in_words(const engram_model::RunFolder& names, int32_t n);
 
 // A line of the table in words, as ENGRAM.TXT writes it: "1 (sky) color (blue) null".

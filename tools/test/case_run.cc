@@ -46,6 +46,7 @@ std::string as_user_sees(const std::string& findings, const std::string& scratch
   std::istringstream in(findings);
   std::string out;
   for (std::string line; std::getline(in, line);) {
+    if (line.find(": error: ") == std::string::npos) continue;  // the errors stop the compile
     if (line.rfind(scratch + "/", 0) == 0) line = user + line.substr(scratch.size() + 1);
     out += line + "\n";
   }

@@ -92,7 +92,7 @@ void check_lines(const Case& c, const RunView& run, std::vector<Failure>& out) {
       Entry entry{&e, {}, verb};
       std::string error;
       if (!parse_pattern(run.folder, e.pattern, entry.p, error)) {
-        out.push_back({e.line, std::string(verb) + " " + e.pattern, error, end_of(run), ""});
+        out.push_back({e.line, std::string(verb) + ": " + e.pattern, error, end_of(run), ""});
         parsed = false;
       }
       to.push_back(std::move(entry));

@@ -14,7 +14,7 @@ using test_support::TempDir;
 
 TEST(Cases, ReadsEveryKindOfExpectation) {
   TempDir dir;
-  dir.write("TESTS.toml", R"([[case]]
+  dir.write("TESTS.toml", R"toml([[case]]
 name = "sky"
 typed = ["50 sky", "60 grass"]
 stop = 120
@@ -33,7 +33,7 @@ snapshot = true
 name = "later"
 from = "sky"
 script = "typed.txt"
-)");
+)toml");
   Suite suite;
   std::string error;
   ASSERT_TRUE(read_suite(dir.path(), suite, error)) << error;

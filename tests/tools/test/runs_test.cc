@@ -3,6 +3,7 @@
 // fails every case, snapshots are written with --update only, and the remember example's
 // second run knows what the first learned.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,9 @@ struct Ran {
   std::string err;
 };
 
+// The failing cases' runs that tarnix-test keeps go into the test's own folder.
 Ran run_test(const TempDir& where, const std::vector<std::string>& args) {
+  ::setenv("TMPDIR", where.str().c_str(), 1);
   const int status = test_support::run_program(
       TEST_EXE, args, where.path(), where.path() / "out.txt", "", where.path() / "err.txt");
   return {status, where.read("out.txt"), where.read("err.txt")};
@@ -113,7 +116,8 @@ TEST(TarnixTest, ALintErrorFailsEveryCaseWithTheFinding) {
   const Ran r = run_test(scratch, {"demo"});
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_EQ(last_line(r.out), "0 passed, 6 failed") << r.out;
-  EXPECT_NE(r.out.find("tarnix-lint found errors:\n    demo/ENGRAM.TXT:5:"), std::string::npos)
+  EXPECT_NE(r.out.find("tarnix-lint found errors:\n    demo/ENGRAM.TXT:4:5: error: a tab"),
+            std::string::npos)
       << r.out;
 }
 
@@ -161,12 +165,12 @@ TEST(TarnixTest, PlaceholdersThatCannotBindTogetherFail) {
   const fs::path remember = copy_example(scratch, REMEMBER_DIR, "remember");
   test_support::write_file(remember / "TESTS.toml",
                            "[[case]]\nname = \"owns\"\nstop = 120\n"
-                           "learned = [\"(sky) owns ?x\", \"?x color (red)\"]\n"
+                           "learned = [\"(sky) owns ?x\", \"?x color (sky)\"]\n"
                            "[[case]]\nname = \"not\"\nstop = 120\n"
                            "not_learned = [\"?x color (blue)\"]\n");
   const Ran r = run_test(scratch, {"remember"});
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("TESTS.toml:4: expected learned: ?x color (red)"), std::string::npos)
+  EXPECT_NE(r.out.find("TESTS.toml:4: expected learned: ?x color (sky)"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("TESTS.toml:8: expected not learned: ?x color (blue)\n  happened: learned "
                        "at cycle "),
