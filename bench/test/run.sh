@@ -3,7 +3,7 @@
 # programs and takes some seconds.
 #   1. tarnix-test on CASES cases of the demo (each typing words until cycle CYCLES), with -j
 #      the number of cores, against the same runs made by tarnix-replay one after another
-#      (with the record and the saved state tarnix-test asks for), divided by the cores:
+#      (with the record tarnix-test asks for), divided by the cores:
 #      the ratio is to stay at most 1.5.
 #   2. tarnix-diff on two runs of 100,000 cycles with their records (the demo, and the demo
 #      answering green for the sky): to answer in under a second.
@@ -54,7 +54,7 @@ done
 start=$(now)
 for ((k = 0; k < cases; k++)); do
   (cd "$work/serial/$k" &&
-    "$build/bin/tarnix-replay" --record RECORD.jsonl --checkpoint run.state SCRIPT > CONSOLE.TXT)
+    "$build/bin/tarnix-replay" --record RECORD.jsonl SCRIPT > CONSOLE.TXT)
 done
 serial=$(echo "$(now) - $start" | bc)
 printf 'tarnix-test, %d cases of %d cycles, -j %d: %.2f s\n' "$cases" "$cycles" "$cores" "$test_wall"

@@ -98,11 +98,13 @@ void read_record(const fs::path& path, RunView& run) {
   }
   if (!run.end_cycle && !run.record.empty()) {
     const CycleLine last = parse_cycle(run.record.back());
-    if (last.valid) run.end_cycle = last.cycle;
+    // The record holds the cycles that ran to their end; the run ended at the key test of
+    // the next, as a saved state's cycle count says.
+    if (last.valid) run.end_cycle = last.cycle + 1;
   }
 }
 
-bool load_folder(const fs::path& dir, RunView& run, std::string& error) {
+bool load_folder(const fs::path& dir, RunView& run, std::string& error, bool with_state) {
   if (!engram_model::load_run_folder(dir, run.folder, error)) return false;
   run.compiled_lines = run.folder.lrn.size();
   std::string source;
@@ -115,7 +117,8 @@ bool load_folder(const fs::path& dir, RunView& run, std::string& error) {
       break;
     }
   }
-  if (fs::exists(dir / kStateName) && !read_state(dir / kStateName, run, false, error)) {
+  if (with_state && fs::exists(dir / kStateName) &&
+      !read_state(dir / kStateName, run, false, error)) {
     return false;
   }
   read_record(dir / "RECORD.jsonl", run);
@@ -148,11 +151,11 @@ const std::vector<engram_model::LinkLine>& RunView::table() const {
   return folder.engout ? *folder.engout : kNoLines;
 }
 
-bool load_run(const fs::path& path, RunView& run, std::string& error) {
+bool load_run(const fs::path& path, RunView& run, std::string& error, bool with_state) {
   run = RunView{};
   run.shown = path.string();
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return load_folder(path, run, error);
+  if (fs::is_directory(path, ec)) return load_folder(path, run, error, with_state);
   if (!fs::exists(path, ec)) {
     error = "no such run folder or saved state: " + path.string();
     return false;

@@ -22,10 +22,10 @@ inline constexpr const char* kConsoleNames[] = {"CONSOLE.TXT", "console.txt"};
 inline constexpr const char* kStateName = "run.state";
 
 struct RunView {
-  std::string shown;                // the folder or file, as named
-  engram_model::RunFolder folder;   // names, words, learned range, final line table
+  std::string shown;                               // the folder or file, as named
+  engram_model::RunFolder folder;                  // names, words, learned range, final line table
   std::shared_ptr<const std::string> record_text;  // RECORD.jsonl's bytes
-  std::vector<std::string_view> record;  // its cycle lines, as written (into record_text)
+  std::vector<std::string_view> record;            // its cycle lines, as written (into record_text)
   bool has_record = false;
   std::vector<std::string> field;            // the final visual field, 20 rows of 40
   std::optional<std::string> console;        // the console text, when kept
@@ -42,7 +42,9 @@ std::optional<std::string> read_whole(const std::filesystem::path& path);
 
 // Reads `path`: a folder, or a saved state file. False with a one-line reason when it is
 // neither, or nothing of a run can be read there.
-bool load_run(const std::filesystem::path& path, RunView& run, std::string& error);
+// `with_state` false leaves a folder's run.state unread (its registers then stay unknown).
+bool load_run(const std::filesystem::path& path, RunView& run, std::string& error,
+              bool with_state = true);
 
 // A node as ENGRAM.TXT writes it: "(sky)" for a word, "l524" for a learned node, else its
 // name ("color", "datfind"), or the number alone when it has none.

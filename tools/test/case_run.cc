@@ -152,7 +152,7 @@ std::string script_of(const Case& c, bool asks_for_enter) {
 }
 
 CaseRun run_case(const fs::path& bin, const Engram& engram, const Suite& suite, const Case& c,
-                 const fs::path& dir, const fs::path& from_dir) {
+                 const fs::path& dir, const fs::path& from_dir, bool save_state) {
   CaseRun r;
   r.dir = dir;
   fs::create_directories(dir);
@@ -186,10 +186,11 @@ CaseRun run_case(const fs::path& bin, const Engram& engram, const Suite& suite, 
     if (c.stop) script += std::to_string(*c.stop) + " $\n";
   }
   write_text(dir / "SCRIPT", script);
-  r.status =
-      spawn_and_wait((bin / "tarnix-replay").string(),
-                     {"--record", "RECORD.jsonl", "--checkpoint", run_diff::kStateName, "SCRIPT"},
-                     dir, dir / "CONSOLE.TXT", dir / "STDERR.TXT");
+  std::vector<std::string> args{"--record", "RECORD.jsonl"};
+  if (save_state) args.insert(args.end(), {"--checkpoint", run_diff::kStateName});
+  args.push_back("SCRIPT");
+  r.status = spawn_and_wait((bin / "tarnix-replay").string(), args, dir, dir / "CONSOLE.TXT",
+                            dir / "STDERR.TXT");
   if (r.status == 2 || r.status >= 126) {
     r.trouble = "tarnix-replay failed (exit status " + std::to_string(r.status) +
                 "): " + read_text(dir / "STDERR.TXT");

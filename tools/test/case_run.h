@@ -28,10 +28,11 @@ struct CaseRun {
 };
 
 // Runs `c` in `dir` (created), from `engram`; `from_dir` is the folder of the case it starts
-// from, whose saved state is exported into `dir` first (empty when none).
+// from, whose saved state is exported into `dir` first (empty when none). `save_state` keeps
+// the run's final state in run.state (for registers, and for cases that start from it).
 CaseRun run_case(const std::filesystem::path& bin, const Engram& engram, const Suite& suite,
                  const Case& c, const std::filesystem::path& dir,
-                 const std::filesystem::path& from_dir);
+                 const std::filesystem::path& from_dir, bool save_state);
 
 // PARAM.TXT's text with the overrides put in place of the numbers they name. False with the
 // reason when the file lacks the line of one.

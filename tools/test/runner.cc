@@ -28,7 +28,8 @@ struct Job {
   int from = -1;  // the job it starts from
   fs::path dir;
   bool started = false, done = false;
-  bool ran = false;  // its run left a saved state to start from
+  bool ran = false;           // its run left a saved state to start from
+  bool started_from = false;  // a later case starts from it: its state is saved
 };
 
 std::string tmp_root(std::string& error) {
@@ -130,7 +131,9 @@ class Session {
       }
       from_dir = from.dir;
     }
-    const CaseRun run = run_case(o_.bin, engram, suite, c, j.dir, from_dir);
+    // The saved state costs a write and a read: only registers and later cases need it.
+    const bool with_state = j.started_from || !c.registers.empty();
+    const CaseRun run = run_case(o_.bin, engram, suite, c, j.dir, from_dir, with_state);
     if (!run.trouble.empty()) {
       r.failures.push_back({c.line, "a run of the case", run.trouble, 1, ""});
       return;
@@ -138,7 +141,7 @@ class Session {
     j.ran = fs::exists(j.dir / run_diff::kStateName);
     run_diff::RunView view;
     std::string error;
-    if (!run_diff::load_run(j.dir, view, error)) {
+    if (!run_diff::load_run(j.dir, view, error, !c.registers.empty())) {
       r.failures.push_back({c.line, "a run of the case", error, 1, ""});
       return;
     }
@@ -207,7 +210,9 @@ void add_jobs(Session& session, const Suite& suite, size_t index, const Options&
     job.suite = index;
     job.c = &c;
     for (size_t k = 0; k < i && !c.from.empty(); ++k) {
-      if (suite.cases[k].name == c.from) job.from = job_of[k];
+      if (suite.cases[k].name != c.from) continue;
+      job.from = job_of[k];
+      session.jobs()[static_cast<size_t>(job_of[k])].started_from = true;
     }
     job.dir = root / (std::to_string(index) + "-" + std::to_string(i) + "-" + file_name_of(c.name));
     job_of[i] = static_cast<int>(session.jobs().size());
