@@ -53,6 +53,18 @@ std::set<std::string> files_in(const fs::path& dir) {
   return names;
 }
 
+// The demo's sky case as a snapshot, its approved copies written by --update.
+void add_snapshot_case(const TempDir& scratch, const fs::path& demo) {
+  std::ofstream(demo / "TESTS.toml", std::ios::app)
+      << "\n[[case]]\nname = \"sky, snapshot\"\ntyped = [\"50 sky\"]\nstop = 120\nsnapshot = "
+         "true\n";
+  ::setenv("TMPDIR", scratch.str().c_str(), 1);
+  ASSERT_EQ(test_support::run_program(TEST_EXE, {"demo", "--update", "--filter", "snapshot"},
+                                      scratch.path(), scratch.path() / "update.txt"),
+            0)
+      << scratch.read("update.txt");
+}
+
 void replace_in(const fs::path& file, const std::string& from, const std::string& to) {
   std::string text = read_file(file);
   const size_t at = text.find(from);
@@ -64,6 +76,7 @@ void replace_in(const fs::path& file, const std::string& from, const std::string
 TEST(TarnixTest, TheDemoPassesAndItsFolderStaysAsItWas) {
   TempDir scratch;
   const fs::path demo = copy_example(scratch, DEMO_DIR, "demo");
+  add_snapshot_case(scratch, demo);
   const auto before = files_in(demo);
   const Ran r = run_test(scratch, {"demo", "-j", "2", "--junit", "results.xml"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -86,6 +99,7 @@ TEST(TarnixTest, TheDemoPassesAndItsFolderStaysAsItWas) {
 TEST(TarnixTest, ADemoThatSaysGreenForTheSkyFailsTheSkyCase) {
   TempDir scratch;
   const fs::path demo = copy_example(scratch, DEMO_DIR, "demo");
+  add_snapshot_case(scratch, demo);
   replace_in(demo / "ENGRAM.TXT", "(sky)         color         (blue)        null",
              "(sky)         color         (green)       null");
   const Ran r = run_test(scratch, {"demo", "--junit", "results.xml"});
@@ -115,7 +129,7 @@ TEST(TarnixTest, ALintErrorFailsEveryCaseWithTheFinding) {
   replace_in(demo / "ENGRAM.TXT", "2 m1            always", "2 m1\t           always");
   const Ran r = run_test(scratch, {"demo"});
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_EQ(last_line(r.out), "0 passed, 6 failed") << r.out;
+  EXPECT_EQ(last_line(r.out), "0 passed, 5 failed") << r.out;
   EXPECT_NE(r.out.find("tarnix-lint found errors:\n    demo/ENGRAM.TXT:4:5: error: a tab"),
             std::string::npos)
       << r.out;
@@ -134,7 +148,9 @@ TEST(TarnixTest, ABrokenFileIsAUsageErrorNamingItsPlace) {
 TEST(TarnixTest, SnapshotsAreWrittenWithUpdateOnly) {
   TempDir scratch;
   const fs::path demo = copy_example(scratch, DEMO_DIR, "demo");
-  fs::remove_all(demo / "approved");
+  std::ofstream(demo / "TESTS.toml", std::ios::app)
+      << "\n[[case]]\nname = \"sky, snapshot\"\ntyped = [\"50 sky\"]\nstop = 120\nsnapshot = "
+         "true\n";
   Ran r = run_test(scratch, {"demo", "--filter", "snapshot"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("there is no approved copy: run tarnix-test --update"), std::string::npos)
