@@ -1,0 +1,40 @@
+// tarnix-diff A B: where two runs part, in the words of their engrams.
+#include <iostream>
+#include <string>
+
+#include "tools/cli/command_line.h"
+#include "tools/diff/compare.h"
+#include "tools/diff/run_view.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Compares two runs, each a run folder (its RECORD.jsonl, the dumps, the console text and "
+      "a saved run.state when kept) or a saved state: the first cycle at which the records part "
+      "and what differed there (the ideas, a register, a learned line, a typed or printed "
+      "text), the lines only one final table holds, what each printed after each typed line, "
+      "the final visual fields and registers where they differ. Nodes are named with each "
+      "run's own engram.",
+      "tarnix-diff"};
+  tarnix_cli::add_version(app);
+  std::string a, b;
+  app.add_option("A", a, "The first run: a folder or a saved state")->required();
+  app.add_option("B", b, "The second run: a folder or a saved state")->required();
+  app.footer(
+      "Reads:  in a folder RECORD.jsonl, ENGOUT.TXT, LRN.TXT, LOG.TXT, WORD.TXT, REGRESSION.TXT,\n"
+      "        VISOUT.TXT, CONSOLE.TXT (or console.txt) and run.state, each when there\n"
+      "Exit status: 0 when the runs are the same, 1 when they differ, 2 for a usage error or a\n"
+      "run that cannot be read.\n");
+  const int parsed = tarnix_cli::parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
+
+  run_diff::RunView ra, rb;
+  std::string error;
+  if (!run_diff::load_run(a, ra, error) || !run_diff::load_run(b, rb, error)) {
+    std::cerr << "tarnix-diff: " << error << "\n";
+    return 2;
+  }
+  const run_diff::Comparison c = run_diff::compare_runs(ra, rb, "A", "B");
+  if (c.same) return 0;
+  std::cout << "A = " << a << "\nB = " << b << "\n" << c.text;
+  return 1;
+}

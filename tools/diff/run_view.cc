@@ -1,0 +1,184 @@
+#include "tools/diff/run_view.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/store/nodes.h"
+#include "engine/store/registers.h"
+#include "engine/store/snapshot.h"
+#include "engine/store/state.h"
+#include "tools/diff/record_lines.h"
+#include "tools/report/page.h"
+
+namespace run_diff {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<engram_model::LinkLine> kNoLines;
+
+// The final picture rows 1..20, columns 1..40, as the dumps write them.
+std::vector<std::string> field_of(const tarnix::State& s) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= tarnix::kShownRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= tarnix::kShownCols; ++c) {
+      const char ch = s.vis[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      row.push_back(ch == '\0' ? ' ' : ch);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Names, words, the learned range and the line table of a saved state, as a run folder's
+// files would give them.
+void folder_of(const tarnix::State& s, engram_model::RunFolder& f) {
+  for (int32_t n = 0; n < tarnix::kNameCount; ++n) {
+    const auto& entry = s.names[static_cast<size_t>(n)];
+    if (entry[0] == '\0') continue;
+    f.names[n] = std::string(entry.data(), tarnix::kNameEntryWidth - 1);
+  }
+  f.words = s.words.words();
+  f.memlrn = s.memlrn;
+  f.nodelimit = s.nodelimit;
+  std::vector<engram_model::LinkLine> lines;
+  for (int j = 0; j <= s.last_line(); ++j) {
+    const tarnix::Line l = s.line(j);
+    lines.push_back({l.typea, l.src, l.rel, l.dst, l.out});
+  }
+  f.engout = std::move(lines);
+}
+
+// Registers, the end cycle and (when the folder gave none) the table and field of a state.
+bool read_state(const fs::path& path, RunView& run, bool whole, std::string& error) {
+  auto s = std::make_unique<tarnix::State>();
+  tarnix::SavedRun saved;
+  if (!tarnix::load_state(path.string(), *s, saved, error)) return false;
+  size_t count = 0;
+  const tarnix::Register* regs = tarnix::registers(count);
+  for (size_t i = 0; i < count; ++i) run.registers[regs[i].name] = (*s).*(regs[i].field);
+  run.end_cycle = s->cyccnt;
+  if (whole || !run.folder.engout) {
+    engram_model::RunFolder from_state;
+    folder_of(*s, from_state);
+    if (whole) {
+      from_state.dir = path;
+      run.folder = std::move(from_state);
+    } else {
+      run.folder.engout = std::move(from_state.engout);
+    }
+  }
+  if (whole || run.field.empty()) run.field = field_of(*s);
+  return true;
+}
+
+void read_record(const fs::path& path, RunView& run) {
+  auto read = read_whole(path);
+  if (!read) return;
+  const auto text = std::make_shared<const std::string>(std::move(*read));
+  run.has_record = true;
+  run.record_text = text;
+  run.record = cycle_lines(*text);
+  // The engine's own learned range, from the totals line, when the run ended.
+  const size_t totals = text->rfind("{\"totals\":");
+  if (totals != std::string::npos) {
+    const auto j = nlohmann::json::parse(text->substr(totals), nullptr, false);
+    if (j.is_object() && j["totals"].is_object()) {
+      const auto& t = j["totals"];
+      if (t["memlrn"].is_number_integer()) run.folder.memlrn = t["memlrn"].get<int32_t>();
+      if (t["nodelimit"].is_number_integer()) run.folder.nodelimit = t["nodelimit"].get<int32_t>();
+    }
+  }
+  if (!run.end_cycle && !run.record.empty()) {
+    const CycleLine last = parse_cycle(run.record.back());
+    // The record holds the cycles that ran to their end; the run ended at the key test of
+    // the next, as a saved state's cycle count says.
+    if (last.valid) run.end_cycle = last.cycle + 1;
+  }
+}
+
+bool load_folder(const fs::path& dir, RunView& run, std::string& error, bool with_state) {
+  if (!engram_model::load_run_folder(dir, run.folder, error)) return false;
+  run.compiled_lines = run.folder.lrn.size();
+  std::string source;
+  run.field =
+      run_report::final_field(engram_model::read_bytes(dir / "REGRESSION.TXT").value_or(""),
+                              engram_model::read_bytes(dir / "VISOUT.TXT").value_or(""), source);
+  for (const char* name : kConsoleNames) {
+    if (auto text = read_whole(dir / name)) {
+      run.console = std::move(*text);
+      break;
+    }
+  }
+  if (with_state && fs::exists(dir / kStateName) &&
+      !read_state(dir / kStateName, run, false, error)) {
+    return false;
+  }
+  read_record(dir / "RECORD.jsonl", run);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> read_whole(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    bytes = std::move(text);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+const std::vector<engram_model::LinkLine>& RunView::table() const {
+  return folder.engout ? *folder.engout : kNoLines;
+}
+
+bool load_run(const fs::path& path, RunView& run, std::string& error, bool with_state) {
+  run = RunView{};
+  run.shown = path.string();
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return load_folder(path, run, error, with_state);
+  if (!fs::exists(path, ec)) {
+    error = "no such run folder or saved state: " + path.string();
+    return false;
+  }
+  return read_state(path, run, true, error);
+}
+
+std::string node_in_words(const engram_model::RunFolder& names, int32_t n) {
+  const int64_t k = int64_t{n} - engram_model::kWordBase;
+  if (k >= 1 && k <= static_cast<int64_t>(names.words.size())) {
+    return "(" + names.words[static_cast<size_t>(k - 1)] + ")";
+  }
+  const std::string plain = names.plain_name(n);
+  if (!plain.empty()) return plain;
+  // A saved state keeps no names for the built-in nodes: the engine's own are theirs.
+  if (const tarnix::BuiltinNode* b = tarnix::find_builtin(n)) return b->name;
+  return std::to_string(n);
+}
+
+std::string line_in_words(const engram_model::RunFolder& names, const engram_model::LinkLine& l) {
+  return std::to_string(l.type) + " " + node_in_words(names, l.src) + " " +
+         node_in_words(names, l.rel) + " " + node_in_words(names, l.dst) + " " +
+         node_in_words(names, l.out);
+}
+
+}  // namespace run_diff

@@ -1,0 +1,56 @@
+// A finished run as tarnix-diff and tarnix-test read it: a run folder (its RECORD.jsonl, the
+// dumps, the console text when it was kept, a saved state beside them) or a saved state
+// alone. Node numbers are shown with the names of the run's own engram.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/graph/model.h"
+
+namespace run_diff {
+
+// The console text a run folder may keep, under the names tarnix-test and tarnix-debug give it.
+inline constexpr const char* kConsoleNames[] = {"CONSOLE.TXT", "console.txt"};
+// The saved state a run folder may keep (tarnix-test saves one for every case).
+inline constexpr const char* kStateName = "run.state";
+
+struct RunView {
+  std::string shown;                               // the folder or file, as named
+  engram_model::RunFolder folder;                  // names, words, learned range, final line table
+  std::shared_ptr<const std::string> record_text;  // RECORD.jsonl's bytes
+  std::vector<std::string_view> record;            // its cycle lines, as written (into record_text)
+  bool has_record = false;
+  std::vector<std::string> field;            // the final visual field, 20 rows of 40
+  std::optional<std::string> console;        // the console text, when kept
+  std::map<std::string, int32_t> registers;  // every register, when a saved state was read
+  std::optional<int64_t> end_cycle;          // from the saved state or the record
+  size_t compiled_lines = 0;                 // LRN.TXT's lines: the table before the run learned
+
+  // The final line table (empty when neither ENGOUT.TXT nor a state was read).
+  const std::vector<engram_model::LinkLine>& table() const;
+};
+
+// A file's bytes in one read, or nullopt when it cannot be read.
+std::optional<std::string> read_whole(const std::filesystem::path& path);
+
+// Reads `path`: a folder, or a saved state file. False with a one-line reason when it is
+// neither, or nothing of a run can be read there.
+// `with_state` false leaves a folder's run.state unread (its registers then stay unknown).
+bool load_run(const std::filesystem::path& path, RunView& run, std::string& error,
+              bool with_state = true);
+
+// A node as ENGRAM.TXT writes it: "(sky)" for a word, "l524" for a learned node, else its
+// name ("color", "datfind"), or the number alone when it has none.
+std::string node_in_words(const engram_model::RunFolder& names, int32_t n);
+
+// A line of the table in words, as ENGRAM.TXT writes it: "1 (sky) color (blue) null".
+std::string line_in_words(const engram_model::RunFolder& names, const engram_model::LinkLine& l);
+
+}  // namespace run_diff
