@@ -353,8 +353,8 @@ bool Debugger::cmd_help(const Args& a) {
   if (a.empty()) {
     for (const Command& c : CommandTable::kAll) {
       std::string usage = c.usage;
-      if (usage.size() > 18) usage = std::string(c.name) + " ...";
-      usage.resize(20, ' ');
+      if (usage.size() > 16) usage = std::string(c.name) + " ...";
+      usage.resize(18, ' ');
       say("  " + usage + c.summary);
     }
     say("NODE: a number, a name from LOG.TXT, a built-in name or a (word). "
