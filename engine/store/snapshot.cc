@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <climits>
-#include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>

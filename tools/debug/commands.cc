@@ -34,7 +34,8 @@ const Command CommandTable::kAll[] = {
      "The same as run without N.", &Debugger::cmd_continue, true},
     {"next", "n", "next", "run to the end of this cycle (between cycles: one whole cycle)",
      "An empty command line repeats the last step, next, run, continue, finish, back or "
-     "reverse command.", &Debugger::cmd_next, true},
+     "reverse command.",
+     &Debugger::cmd_next, true},
     {"step", "s", "step", "run one idea through the chain; stop before the next idea",
      "The last idea of a cycle stops at the cycle's end.", &Debugger::cmd_step, true},
     {"until", "u", "until CYCLE", "run on until cycle CYCLE is about to begin", "",
@@ -47,8 +48,8 @@ const Command CommandTable::kAll[] = {
      "(typed lines are read again at their cycles). A line typed, or a register set, there "
      "starts a new branch: the run as it went on is dropped.",
      &Debugger::cmd_back, true},
-    {"reverse-step", "rs", "reverse-step", "go back one idea (or to the cycle end before it)",
-     "", &Debugger::cmd_reverse_step, true},
+    {"reverse-step", "rs", "reverse-step", "go back one idea (or to the cycle end before it)", "",
+     &Debugger::cmd_reverse_step, true},
     {"reverse-next", "rn", "reverse-next", "go back to the end of the cycle before",
      "The same as back 1.", &Debugger::cmd_reverse_next, true},
     {"reverse-continue", "rc", "reverse-continue",

@@ -46,9 +46,9 @@ class DebugConsole : public Console {
 
   // Where the console stands, kept with a state in the debugger's history.
   struct Place {
-    uint64_t text = 0;   // bytes of console text written
-    size_t given = 0;    // lines given so far
-    size_t script = 0;   // script lines among them
+    uint64_t text = 0;  // bytes of console text written
+    size_t given = 0;   // lines given so far
+    size_t script = 0;  // script lines among them
     int32_t last_cycle = 0;
   };
   Place place() const { return {out_.written(), given_, next_, last_cycle_}; }

@@ -76,13 +76,13 @@ class Debugger : public Hooks {
   struct Break {
     int id;
     BreakKind kind;
-    int32_t node = 0;               // idea
-    int32_t cycle = 0;              // cycle
-    int32_t State::*reg = nullptr;  // when
-    std::string reg_name;           // when
-    Op op = Op::kEq;                // when
-    int32_t value = 0;              // when
-    bool held = false;              // when: the condition held at the last test
+    int32_t node = 0;                   // idea
+    int32_t cycle = 0;                  // cycle
+    int32_t State::*reg = nullptr;      // when
+    std::string reg_name;               // when
+    Op op = Op::kEq;                    // when
+    int32_t value = 0;                  // when
+    bool held = false;                  // when: the condition held at the last test
     NodeField State::*table = nullptr;  // watch node NODE FIELD: the node table's field
     int32_t last = 0;                   // watch: the value at the last test
   };
@@ -213,16 +213,16 @@ class Debugger : public Hooks {
   int32_t return_depth_ = 0;  // finish: the stack depth to return below
 
   History history_;
-  uint64_t clock_ = 0;        // stopping places passed (the start is 0)
-  uint64_t front_ = 0;        // the furthest place this branch of the run has reached
-  int32_t front_cycle_ = 0;   // its cycle
+  uint64_t clock_ = 0;       // stopping places passed (the start is 0)
+  uint64_t front_ = 0;       // the furthest place this branch of the run has reached
+  int32_t front_cycle_ = 0;  // its cycle
   std::vector<HandSet> sets_;
   size_t next_set_ = 0;
   Pending pending_ = Pending::kNone;
   Trip trip_;
-  uint64_t scan_end_ = 0;     // the scan looks at the places before this one
-  bool scan_steps_ = false;   // reverse-step: every idea and cycle end counts, not breaks
-  size_t scan_from_ = 0;      // the kept state the scan runs on from
+  uint64_t scan_end_ = 0;    // the scan looks at the places before this one
+  bool scan_steps_ = false;  // reverse-step: every idea and cycle end counts, not breaks
+  size_t scan_from_ = 0;     // the kept state the scan runs on from
   bool found_ = false;
   Trip found_trip_;
 };

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Runs the engine on the engram in the current folder, as tarnix-replay does, under a "
       "command prompt: step it idea by idea or cycle by cycle, forward and back, stop it at "
-      "breaks and watches, look at its registers, nodes, lines and lists, type lines for it. It opens stopped before cycle 1. "
+      "breaks and watches, look at its registers, nodes, lines and lists, type lines for it. It "
+      "opens stopped before cycle 1. "
       "The engine's console text goes to a file; standard output holds only the debugger's "
       "lines. Type `help` at the prompt for the commands.",
       "tarnix-debug"};

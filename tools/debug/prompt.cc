@@ -97,8 +97,7 @@ class EditPrompt : public Prompt {
     el_set(el_, EL_EDITOR, "emacs");
     el_set(el_, EL_HIST, history, history_);
     el_set(el_, EL_CLIENTDATA, &completer_);
-    el_set(el_, EL_ADDFN, "tarnix-complete", "complete a command, register or node",
-           complete_word);
+    el_set(el_, EL_ADDFN, "tarnix-complete", "complete a command, register or node", complete_word);
     el_set(el_, EL_BIND, "^I", "tarnix-complete", nullptr);
     el_source(el_, nullptr);  // the user's own key bindings, when there are any
   }

@@ -15,8 +15,7 @@ class Prompt {
  public:
   enum class Read { kLine, kInterrupted, kEnd };
   // What Tab may put in place of the word being typed: (the line up to the cursor, that word).
-  using Completer =
-      std::function<std::vector<std::string>(const std::string&, const std::string&)>;
+  using Completer = std::function<std::vector<std::string>(const std::string&, const std::string&)>;
   virtual ~Prompt() = default;
   virtual Read read(std::string& line) = 0;
   // Tab completes with `c` where there is line editing.

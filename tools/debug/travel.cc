@@ -130,8 +130,7 @@ bool Debugger::scan_on() {
   }
   if (i == History::npos) {
     trip_ = {false, history_[0].at, 0,
-             history_[0].at == 0 ? "no earlier stop: "
-                                 : "no earlier stop; the history begins at "};
+             history_[0].at == 0 ? "no earlier stop: " : "no earlier stop; the history begins at "};
     pending_ = Pending::kTravel;
     return do_pending();
   }
@@ -192,7 +191,8 @@ bool Debugger::cmd_reverse_next(const Args& a) {
 
 bool Debugger::cmd_goto(const Args& a) {
   int32_t c = 0;
-  if (a.size() != 1 || !parse_int(a[0], c) || c < 0) return fail("usage: goto CYCLE (0: the start)");
+  if (a.size() != 1 || !parse_int(a[0], c) || c < 0)
+    return fail("usage: goto CYCLE (0: the start)");
   const bool at_end = place_ == Place::kCycleEnd && !s_->at_key_test;
   if ((at_end && c == s_->cyccnt) || (place_ == Place::kStart && c == 0)) {
     trip_ = {};

@@ -19,7 +19,7 @@ struct NodeTableField {
 };
 
 const NodeTableField kNodeFields[] = {
-    {"lastuse", &State::lastuse}, {"usecnt", &State::usecnt}, {"inuse", &State::inuse},
+    {"lastuse", &State::lastuse}, {"usecnt", &State::usecnt},   {"inuse", &State::inuse},
     {"rcllev", &State::rcllev},   {"sndmark", &State::sndmark}, {"sum", &State::sum},
     {"sumw", &State::sumw},       {"cursum", &State::cursum},   {"total_atrs", &State::total_atrs},
 };
@@ -78,7 +78,8 @@ bool Debugger::cmd_watch(const Args& a) {
                                  [&a](const NodeTableField& n) { return a[2] == n.name; });
     if (f == std::end(kNodeFields)) {
       std::string all;
-      for (const NodeTableField& n : kNodeFields) all += std::string(all.empty() ? "" : " ") + n.name;
+      for (const NodeTableField& n : kNodeFields)
+        all += std::string(all.empty() ? "" : " ") + n.name;
       return fail("no node field \"" + a[2] + "\" (" + all + ")");
     }
     b.table = f->field;

@@ -320,7 +320,8 @@ TEST(DemoBackwards, ReverseContinueStopsAtThePreviousLearnedLine) {
     ASSERT_NE(forward.find("break 1 (learn) at cycle "), std::string::npos) << said;
     EXPECT_EQ(answer_to(said, "reverse-continue", 1 - i), forward) << i;
   }
-  EXPECT_EQ(answer_to(said, "reverse-continue", 2).rfind("no earlier stop: before cycle 1\n", 0), 0u);
+  EXPECT_EQ(answer_to(said, "reverse-continue", 2).rfind("no earlier stop: before cycle 1\n", 0),
+            0u);
 }
 
 // A typed line is part of the history: run back before it and on, and it is read again at its
@@ -374,7 +375,8 @@ TEST(DemoWatching, WatchesStopAtChangesBothWays) {
   const std::string to = first.substr(first.find("-> ") + 3);
   EXPECT_EQ("hold = " + to.substr(0, to.find(" at ")) + "\n", now);
   EXPECT_EQ(answer_to(said, "reverse-continue"), answer_to(said, "continue", 1));
-  EXPECT_EQ(answer_to(said, "watch node (sky) usecnt"), "watch 3 (node 19503 (sky) usecnt): 0 now\n");
+  EXPECT_EQ(answer_to(said, "watch node (sky) usecnt"),
+            "watch 3 (node 19503 (sky) usecnt): 0 now\n");
   EXPECT_NE(answer_to(said, "watch node 5 nosuch").find("error: no node field \"nosuch\""),
             std::string::npos);
   const std::string info = answer_to(said, "info");
@@ -426,7 +428,8 @@ TEST(DemoWatching, SetChangesTheRunAndSaysSo) {
   r.prompt().command("set pl 4");
   EXPECT_EQ(r.run(), 0);
   const std::string said = r.said();
-  EXPECT_EQ(answer_to(said, "set pl 3"), "pl = 3 (was 8): the run is changed by hand from here on\n");
+  EXPECT_EQ(answer_to(said, "set pl 3"),
+            "pl = 3 (was 8): the run is changed by hand from here on\n");
   EXPECT_EQ(answer_to(said, "set idnum 5000"), "error: set: idnum holds 0..100\n");
   EXPECT_NE(answer_to(said, "set cyccnt 7").find("error: "), std::string::npos);
   EXPECT_EQ(answer_to(said, "set nosuch 1"), "error: no register \"nosuch\"\n");
