@@ -10,7 +10,7 @@ namespace {
 
 // The longest gap between kept states: running on from a kept state takes at most this many
 // cycles (some tens of milliseconds).
-constexpr int64_t kLongestInterval = 1 << 16;
+constexpr int64_t kLongestInterval = 1 << 14;
 // Keeping a state may take at most 1/kCostShare of the time the run spent since the last one;
 // when it takes more, states are kept half as often.
 constexpr int64_t kCostShare = 40;

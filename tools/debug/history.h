@@ -63,7 +63,7 @@ class History {
   void thin_out();
 
   uint64_t budget_;
-  int64_t interval_ = 64;  // cycles between kept states; doubles as the history thins
+  int64_t interval_ = 1024;  // cycles between kept states; doubles as the history thins
   std::vector<Kept> kept_;
   std::vector<std::string> spare_;  // buffers of states let go, reused
   size_t size_ = 0;                 // bytes of the last state kept
