@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -161,6 +162,10 @@ struct Encoder {
     const size_t at = out.size();
     out.resize(at + 4 * n);
     char* q = &out[at];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(q, p, 4 * n);
+      return;
+    }
     for (size_t i = 0; i < n; ++i) {
       const auto v = static_cast<uint32_t>(p[i]);
       q[4 * i] = static_cast<char>(v & 0xff);
@@ -262,6 +267,10 @@ struct Decoder {
   void ints(const std::string& name, int32_t* out, size_t n) {
     const char* p = need(name, 4 * n);
     if (p == nullptr || !apply) return;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, p, 4 * n);
+      return;
+    }
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     for (size_t i = 0; i < n; ++i, b += 4) {
       out[i] = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
@@ -417,6 +426,7 @@ SavedRun run_of(const Records& recs, const State& s) {
   r.trace_checksum = static_cast<uint32_t>(u64_of(recs, "trace.crc32"));
   r.console_length = u64_of(recs, "console.length");
   r.script_lines = u64_of(recs, "script.lines");
+  r.hand_set = static_cast<uint32_t>(u64_of(recs, "run.hand_set"));
   return r;
 }
 
@@ -552,6 +562,8 @@ bool save_state(State& s, const std::string& path, std::string& error) {
   enc.u64("script.lines", con != nullptr ? con->lines_given() : 0);
   enc.u64("script.crc32", con != nullptr ? con->lines_checksum() : 0);
   for (SavedPart* part : s.saved_parts) enc.record("part." + part->part_name(), part->save(s));
+  // Only a run changed by hand has it: the engine's own runs save what they always saved.
+  if (s.hand_set != 0) enc.u64("run.hand_set", s.hand_set);
 
   std::string file(kMagic, sizeof kMagic);
   put_le(file, kStateFormat, 4);
@@ -575,6 +587,23 @@ bool check_save_path(const std::string& path, std::string& error) {
   return false;
 }
 
+void encode_fields(State& s, std::string& out) {
+  out.clear();
+  Encoder enc{out};
+  visit_state(s, enc);
+}
+
+bool decode_fields(const std::string& bytes, State& s, std::string& error) {
+  Records recs;
+  return recs.parse(bytes, error) && decode_state(recs, s, error);
+}
+
+void register_range(const char* name, int32_t& lo, int32_t& hi) {
+  const Range r = range_of(name);
+  lo = r.lo;
+  hi = r.hi;
+}
+
 bool check_state_bytes(const std::string& bytes, std::string& error) {
   std::string payload;
   Records recs;
@@ -595,6 +624,7 @@ bool load_state(const std::string& path, State& s, SavedRun& run, std::string& e
     return false;
   }
   run = run_of(recs, s);
+  s.hand_set = run.hand_set;
   return true;
 }
 
@@ -661,6 +691,7 @@ bool restore_state(State& s, const std::string& path, const std::string& dir, bo
 
   Decoder read{recs, true, {}};
   visit_state(s, read);
+  s.hand_set = static_cast<uint32_t>(u64_of(recs, "run.hand_set"));
   const uint64_t console_length = u64_of(recs, "console.length");
   const uint64_t console_now = s.console != nullptr ? s.console->written() : 0;
   s.console_before = console_length > console_now ? console_length - console_now : 0;

@@ -57,6 +57,7 @@ struct SavedRun {
   uint32_t trace_checksum = 0;
   uint64_t console_length = 0;
   uint64_t script_lines = 0;
+  uint32_t hand_set = 0;  // registers set by hand in the debugger (0: the engine's own run)
 };
 
 // Loads the state saved in `path` into `s` without touching any file: the run's files and
@@ -79,6 +80,17 @@ bool restore_state(State& s, const std::string& path, const std::string& dir, bo
 // nothing is changed. False with restore_state's reason.
 bool check_resume(const std::string& path, const std::string& dir, bool new_trace,
                   std::string& error);
+
+// The state's own fields alone (its tables, lists, areas and registers), as the saved-state
+// payload holds them, into `out` (emptied first, its capacity kept): a state kept in memory.
+void encode_fields(State& s, std::string& out);
+// Reads fields encoded by encode_fields back into `s`; false with the reason, and `s`
+// untouched, when they do not hold a whole state.
+bool decode_fields(const std::string& bytes, State& s, std::string& error);
+
+// The values register `name` may hold in a saved state: what the engine itself can reach
+// where the register indexes a list or drives a loop, the whole 32-bit range otherwise.
+void register_range(const char* name, int32_t& lo, int32_t& hi);
 
 // Checks a saved state held in memory (the fuzz harness's entry): true when it would load.
 bool check_state_bytes(const std::string& bytes, std::string& error);

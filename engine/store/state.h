@@ -205,6 +205,9 @@ struct State {
   int32_t at_key_test = 0;
   // Console bytes written by the runs this one continues, before this process started.
   uint64_t console_before = 0;
+  // Registers set by hand in the debugger: a run with any is no longer the engine's own, and
+  // its saved states say so.
+  uint32_t hand_set = 0;
   Checkpoints* checkpoints = nullptr;   // where the run is saved as it goes, or nowhere
   std::vector<SavedPart*> saved_parts;  // parts of the run outside this state, saved with it
 

@@ -113,6 +113,15 @@ void Writer::drain() {
   len_ = 0;
 }
 
+void Writer::cut_to(uint64_t length, uint32_t checksum) {
+  drain();
+  if (fd_ >= 0 && !failed_ && ::ftruncate(fd_, static_cast<off_t>(length)) == 0) {
+    ::lseek(fd_, static_cast<off_t>(length), SEEK_SET);
+  }
+  drained_ = length;
+  crc_ = checksum;
+}
+
 void Writer::flush() { drain(); }
 
 void Writer::close() {

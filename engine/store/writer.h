@@ -65,6 +65,11 @@ class Writer {
     len_ += fmt.put(buf_ + len_, a);
   }
 
+  // Takes the output back to its first `length` bytes, which had the CRC-32 `checksum`: what
+  // came after is dropped from the buffer and the file, and written() starts from `length`
+  // (the debugger going back in a run). A file that cannot be cut (a pipe) keeps its text.
+  void cut_to(uint64_t length, uint32_t checksum = 0);
+
   void flush();
   void close();
   bool is_open() const { return fd_ >= 0; }

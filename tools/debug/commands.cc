@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/store/nodes.h"
 #include "engine/store/registers.h"
 #include "tools/debug/debugger.h"
 #include "tools/names/node_names.h"
@@ -17,6 +18,7 @@ struct Command {
   const char* summary;
   const char* more;  // further lines of `help COMMAND`, or ""
   bool (Debugger::*run)(const Args&);
+  bool repeats = false;  // an empty command line does it again
 };
 
 struct CommandTable {
@@ -27,13 +29,35 @@ struct CommandTable {
 const Command CommandTable::kAll[] = {
     {"run", "r", "run [N]", "run N cycles, or on until a break or the end of the run",
      "Ctrl-C stops a run at the next idea; the run goes on from there with the next command.",
-     &Debugger::cmd_run},
+     &Debugger::cmd_run, true},
+    {"continue", "c", "continue", "run on until a break, a watch or the end of the run",
+     "The same as run without N.", &Debugger::cmd_continue, true},
     {"next", "n", "next", "run to the end of this cycle (between cycles: one whole cycle)",
-     "An empty command line repeats a step or next.", &Debugger::cmd_next},
+     "An empty command line repeats the last step, next, run, continue, finish, back or "
+     "reverse command.",
+     &Debugger::cmd_next, true},
     {"step", "s", "step", "run one idea through the chain; stop before the next idea",
-     "The last idea of a cycle stops at the cycle's end.", &Debugger::cmd_step},
+     "The last idea of a cycle stops at the cycle's end.", &Debugger::cmd_step, true},
     {"until", "u", "until CYCLE", "run on until cycle CYCLE is about to begin", "",
      &Debugger::cmd_until},
+    {"finish", "", "finish", "run on until this program call returns (the stack gets shallower)",
+     "Breaks and watches still stop the run on the way.", &Debugger::cmd_finish, true},
+    {"back", "", "back [N]", "go back N cycles (1 without N), to the end of that cycle",
+     "Inside a cycle, back 1 goes to the end of the cycle before it. The run stands exactly as "
+     "it stood there: the state, TRACE.TXT and the console text; run on and it goes as it went "
+     "(typed lines are read again at their cycles). A line typed, or a register set, there "
+     "starts a new branch: the run as it went on is dropped.",
+     &Debugger::cmd_back, true},
+    {"reverse-step", "rs", "reverse-step", "go back one idea (or to the cycle end before it)", "",
+     &Debugger::cmd_reverse_step, true},
+    {"reverse-next", "rn", "reverse-next", "go back to the end of the cycle before",
+     "The same as back 1.", &Debugger::cmd_reverse_next, true},
+    {"reverse-continue", "rc", "reverse-continue",
+     "go back to the last place a break or watch would have stopped the run",
+     "Without one before, it goes back to where the history begins.",
+     &Debugger::cmd_reverse_continue, true},
+    {"goto", "g", "goto CYCLE", "go to the end of cycle CYCLE, back or on (0: the start)",
+     "Going on, no break stops it.", &Debugger::cmd_goto},
     {"break", "b", "break idea NODE | cycle N | learn | forget | input | when REG OP VALUE",
      "stop at an idea, a cycle, a learned line, a forgotten node, a typed line or a condition",
      "idea NODE stops before an idea of NODE runs; cycle N before cycle N begins; learn when a "
@@ -41,8 +65,18 @@ const Command CommandTable::kAll[] = {
      "REG OP VALUE when the condition turns from false to true (tested before each idea). OP "
      "is one of == != < <= > >=, VALUE a number or a node.",
      &Debugger::cmd_break},
-    {"breaks", "", "breaks", "list the breaks with their numbers", "", &Debugger::cmd_breaks},
-    {"delete", "d", "delete N", "remove break N", "", &Debugger::cmd_delete},
+    {"watch", "w", "watch REG | watch node NODE FIELD",
+     "stop when a register (or a node's field) changes, saying from what to what",
+     "Tested before each idea and at the end of each cycle. FIELD is one of lastuse usecnt "
+     "inuse rcllev sndmark sum sumw cursum total_atrs.",
+     &Debugger::cmd_watch},
+    {"display", "", "display [REG...]", "show these registers at every stop (alone: show them now)",
+     "", &Debugger::cmd_display},
+    {"breaks", "", "breaks", "list the breaks and watches with their numbers", "",
+     &Debugger::cmd_breaks},
+    {"info", "", "info", "list the breaks, watches and displays, and what the history holds", "",
+     &Debugger::cmd_info},
+    {"delete", "d", "delete N", "remove break, watch or display N", "", &Debugger::cmd_delete},
     {"print", "p", "print [REG...]", "show registers by name (all of them without a name)",
      "Registers that hold a node show its name beside the number.", &Debugger::cmd_print},
     {"node", "", "node NODE", "a node's name, usecnt, lastuse, rcllev and the lines from and to it",
@@ -55,19 +89,26 @@ const Command CommandTable::kAll[] = {
      &Debugger::cmd_attrs},
     {"field", "f", "field", "the visual field as text", "", &Debugger::cmd_field},
     {"page", "", "page", "the reading page as text", "", &Debugger::cmd_page},
-    {"chain", "c", "chain NODE",
+    {"chain", "", "chain NODE",
      "the chain steps an idea of NODE runs, with what each does and when",
      "Steps for every idea are listed too; the order is the order they run in.",
      &Debugger::cmd_chain},
     {"type", "t", "type TEXT", "a typed line for the engine, read at the next key test",
-     "It goes before the script's unread lines.", &Debugger::cmd_type},
+     "It goes before the script's unread lines. Typed after going back, it starts a new branch.",
+     &Debugger::cmd_type},
+    {"set", "", "set REG VALUE", "give a register a value by hand (a number or a node)",
+     "The run is then changed: TRACE.TXT gets a line saying so, and a saved state keeps the "
+     "mark. Going back before it and on again sets it again at the same place; set after going "
+     "back starts a new branch.",
+     &Debugger::cmd_set},
     {"save", "", "save FILE", "save the run's whole state to FILE",
      "Inside a cycle it first runs to the cycle's end. tarnix and tarnix-replay continue such a "
      "file with --resume. FILE is the rest of the line, blanks included (for load too).",
      &Debugger::cmd_save},
     {"load", "", "load FILE", "go back (or on) to the run saved in FILE",
      "TRACE.TXT is cut to what it held then, and the script goes on after the lines used then; "
-     "the breaks stay. Inside a cycle it first runs to the cycle's end.",
+     "the breaks stay. Inside a cycle it first runs to the cycle's end. The history of going "
+     "back begins again at the loaded state.",
      &Debugger::cmd_load},
     {"quit", "q", "quit", "end the run as a typed $ does (the dumps are written)",
      "Ctrl-D at the prompt does the same.", &Debugger::cmd_quit},
@@ -108,8 +149,7 @@ bool Debugger::execute(const std::string& line) {
   raw_line_ = line;
   words.erase(words.begin());
   const bool goes_on = (this->*(c->run))(words);
-  const std::string name = c->name;
-  last_line_ = (name == "step" || name == "next") ? line : "";
+  last_line_ = c->repeats ? line : "";
   return goes_on;
 }
 
@@ -256,6 +296,13 @@ bool Debugger::cmd_breaks(const Args& a) {
 bool Debugger::cmd_delete(const Args& a) {
   int32_t id = 0;
   if (a.size() != 1 || !parse_int(a[0], id)) return fail("usage: delete N");
+  const auto d = std::find_if(displays_.begin(), displays_.end(),
+                              [id](const Display& x) { return x.id == id; });
+  if (d != displays_.end()) {
+    say("deleted display " + a[0]);
+    displays_.erase(d);
+    return false;
+  }
   const auto it =
       std::find_if(breaks_.begin(), breaks_.end(), [id](const Break& b) { return b.id == id; });
   if (it == breaks_.end()) return fail("no break " + a[0]);
@@ -286,6 +333,7 @@ bool Debugger::cmd_type(const Args&) {
   if (text.size() > static_cast<size_t>(kKeyLineMax)) {
     return fail("type: at most " + std::to_string(kKeyLineMax) + " characters");
   }
+  new_branch("type");
   console_.type(text);
   say("typed \"" + text + "\": read at the next key test");
   return false;
@@ -330,6 +378,68 @@ bool Debugger::cmd_help(const Args& a) {
   }
   if (line.size() > 1) say(line);
   return false;
+}
+
+}  // namespace tarnix
+
+namespace tarnix {
+
+// ---- Completion ----------------------------------------------------------------------------
+
+namespace {
+
+void add_matching(std::vector<std::string>& out, const std::string& word, const std::string& c) {
+  if (c.compare(0, word.size(), word) == 0 && std::find(out.begin(), out.end(), c) == out.end()) {
+    out.push_back(c);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> Debugger::complete(const std::string& before,
+                                            const std::string& word) const {
+  std::vector<std::string> out;
+  const Args words = split(before);
+  const size_t index = words.size() - (word.empty() || words.empty() ? 0 : 1);
+  if (index == 0) {
+    for (const Command& c : CommandTable::kAll) add_matching(out, word, c.name);
+    return out;
+  }
+  const Command* c = CommandTable::find(words[0]);
+  const std::string name = c ? c->name : "";
+  if (name == "break" && index == 1) {
+    for (const char* k : {"idea", "cycle", "learn", "forget", "input", "when"}) {
+      add_matching(out, word, k);
+    }
+    return out;
+  }
+  if (name == "watch" && index == 1) add_matching(out, word, "node");
+  if (name == "watch" && index == 3 && words[1] == "node") {
+    for (const std::string& f : node_field_names()) add_matching(out, word, f);
+    return out;
+  }
+  if (name == "help") {
+    for (const Command& k : CommandTable::kAll) add_matching(out, word, k.name);
+    return out;
+  }
+  const bool registers_here = name == "print" || name == "display" || name == "set" ||
+                              name == "watch" || (name == "break" && index == 2);
+  if (registers_here && (name != "set" || index == 1)) {
+    size_t count = 0;
+    const Register* all = registers(count);
+    for (size_t i = 0; i < count; ++i) add_matching(out, word, all[i].name);
+  }
+  if (s_ != nullptr && !word.empty()) {
+    for (int32_t n = 0; n < kNameCount; ++n) {
+      const std::string label = node_name(*s_, n);
+      if (!label.empty() && label[0] != '(') add_matching(out, word, label);
+    }
+    size_t count = 0;
+    const BuiltinNode* b = builtin_nodes(count);
+    for (size_t i = 0; i < count; ++i) add_matching(out, word, b[i].name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace tarnix

@@ -4,7 +4,9 @@ namespace tarnix {
 
 bool DebugConsole::key_waiting(int32_t cyccnt) {
   last_cycle_ = cyccnt;
-  return quitting_ || !typed_.empty() || (next_ < script_.size() && script_[next_].cycle <= cyccnt);
+  if (quitting_) return true;
+  if (replaying_) return given_ < log_.size() && log_[given_].cycle <= cyccnt;
+  return !typed_.empty() || (next_ < script_.size() && script_[next_].cycle <= cyccnt);
 }
 
 // The start prompt reads without a key test: it takes the first script line whatever its
@@ -13,15 +15,40 @@ int DebugConsole::read_line(char* buf) {
   std::string text;
   if (quitting_) {
     text = "$";
-  } else if (!typed_.empty()) {
-    text = std::move(typed_.front());
-    typed_.pop_front();
-  } else if (next_ < script_.size()) {
-    text = script_[next_++].text;
+  } else if (replaying_ && given_ < log_.size()) {
+    const Given& g = log_[given_++];
+    text = g.text;
+    if (g.from_script) ++next_;
+  } else {
+    log_.resize(given_);
+    bool from_script = false;
+    if (!typed_.empty()) {
+      text = std::move(typed_.front());
+      typed_.pop_front();
+    } else if (next_ < script_.size()) {
+      text = script_[next_++].text;
+      from_script = true;
+    }
+    log_.push_back({last_cycle_, text, from_script});
+    ++given_;
   }
   const size_t n = text.size() < kKeyLineMax ? text.size() : kKeyLineMax;
   text.copy(buf, n);
   return static_cast<int>(n);
+}
+
+void DebugConsole::go_to(const Place& p) {
+  out_.cut_to(p.text);
+  given_ = p.given < log_.size() ? p.given : log_.size();
+  next_ = p.script;
+  last_cycle_ = p.last_cycle;
+}
+
+size_t DebugConsole::drop_future() {
+  const size_t dropped = log_.size() - given_ + typed_.size();
+  log_.resize(given_);
+  typed_.clear();
+  return dropped;
 }
 
 uint32_t DebugConsole::checksum_of(uint64_t count) const { return script_checksum(script_, count); }

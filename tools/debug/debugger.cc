@@ -26,6 +26,7 @@ void Debugger::on_start(State& s) {
   s_ = &s;
   place_ = Place::kStart;
   in_ideas_ = false;
+  history_.keep(s, clock_, true, console_.place());
   stop("");
 }
 
@@ -33,11 +34,19 @@ void Debugger::before_idea(State& s) {
   s_ = &s;
   place_ = Place::kIdea;
   in_ideas_ = true;
+  const Arrival a = pass(Place::kIdea);
+  if (a == Arrival::kSilent) return;
+  if (a == Arrival::kArrived) return stop(trip_.why);
   if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
   const Break* when = hit_when();  // every condition is tested, so each sees every idea
+  const Break* watch = hit_watch();
   if (check_interrupt()) return stop("interrupted at ");
   if (const Break* b = hit(BreakKind::kIdea)) return stop(describe(*b) + " at ");
   if (when) return stop(describe(*when) + " at ");
+  if (watch) return stop(describe(*watch) + change_ + " at ");
+  if (mode_ == Mode::kReturn && s.stkpntr < return_depth_) {
+    return stop("finish: the stack is back to " + std::to_string(s.stkpntr) + " at ");
+  }
   if (mode_ == Mode::kStep) stop("");
 }
 
@@ -45,6 +54,9 @@ void Debugger::after_cycle(State& s) {
   s_ = &s;
   place_ = Place::kCycleEnd;
   in_ideas_ = false;
+  const Arrival a = pass(Place::kCycleEnd);
+  if (a == Arrival::kSilent) return;
+  if (a == Arrival::kArrived) return stop(trip_.why);
   if (mode_ == Mode::kFinish) return;
   if (mode_ == Mode::kSaveThen) {
     mode_ = Mode::kStep;
@@ -55,38 +67,46 @@ void Debugger::after_cycle(State& s) {
     }
     return stop("");
   }
+  const Break* watch = hit_watch();
   if (check_interrupt()) return stop("interrupted at ");
   if (const Break* b = hit(BreakKind::kCycle)) return stop(describe(*b) + " at ");
+  if (watch) return stop(describe(*watch) + change_ + " at ");
+  if (mode_ == Mode::kReturn && s.stkpntr < return_depth_) {
+    return stop("finish: the stack is back to " + std::to_string(s.stkpntr) + " at ");
+  }
   if (mode_ == Mode::kStep || (mode_ == Mode::kToCycle && s.cyccnt >= target_)) stop("");
 }
 
 void Debugger::on_learn(State& s, int32_t line) {
-  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
-  if (const Break* b = hit(BreakKind::kLearn)) {
-    s_ = &s;
-    event_ = "learned " + line_text(line);
-    stop_at_event(Place::kLearn, describe(*b) + " at ");
-  }
+  s_ = &s;
+  const Arrival a = pass(Place::kLearn);
+  if (a == Arrival::kSilent) return;
+  const Break* b = a == Arrival::kArrived ? nullptr : hit(BreakKind::kLearn);
+  if (a == Arrival::kGoOn && (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen || !b)) return;
+  event_ = "learned " + line_text(line);
+  stop_at_event(Place::kLearn, b ? describe(*b) + " at " : trip_.why);
 }
 
 void Debugger::on_forget(State& s, int32_t node) {
-  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
-  if (const Break* b = hit(BreakKind::kForget)) {
-    s_ = &s;
-    event_ = "forgot node " + node_label(s, node);
-    stop_at_event(Place::kForget, describe(*b) + " at ");
-  }
+  s_ = &s;
+  const Arrival a = pass(Place::kForget);
+  if (a == Arrival::kSilent) return;
+  const Break* b = a == Arrival::kArrived ? nullptr : hit(BreakKind::kForget);
+  if (a == Arrival::kGoOn && (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen || !b)) return;
+  event_ = "forgot node " + node_label(s, node);
+  stop_at_event(Place::kForget, b ? describe(*b) + " at " : trip_.why);
 }
 
 void Debugger::on_input(State& s, const char* text, int length) {
   s_ = &s;
-  if (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen) return;
-  if (const Break* b = hit(BreakKind::kInput)) {
-    event_ = "read \"" + std::string(text, static_cast<size_t>(length < 0 ? 0 : length)) + "\"";
-    ending_ = length > 0 && text[0] == '$';
-    stop_at_event(Place::kInput, describe(*b) + " at ");
-    ending_ = false;
-  }
+  const Arrival a = pass(Place::kInput);
+  if (a == Arrival::kSilent) return;
+  const Break* b = a == Arrival::kArrived ? nullptr : hit(BreakKind::kInput);
+  if (a == Arrival::kGoOn && (mode_ == Mode::kFinish || mode_ == Mode::kSaveThen || !b)) return;
+  event_ = "read \"" + std::string(text, static_cast<size_t>(length < 0 ? 0 : length)) + "\"";
+  ending_ = length > 0 && text[0] == '$';
+  stop_at_event(Place::kInput, b ? describe(*b) + " at " : trip_.why);
+  ending_ = false;
 }
 
 // A stop inside an action or the key test; afterwards the run stands where it stood.
@@ -112,6 +132,7 @@ void Debugger::finish(int status) {
 void Debugger::stop(const std::string& why) {
   mode_ = Mode::kStep;
   say(why + location());
+  show_displays();
   g_interrupted = 0;
   for (;;) {
     std::string line;
@@ -223,9 +244,11 @@ std::string Debugger::describe(const Break& b) const {
       what = "input";
       break;
     case BreakKind::kWhen:
-      what = "when " + b.reg_name + " " + op_text(b.op) + " " +
-             (holds_node(b.reg_name.c_str()) ? node_label(*s_, b.value) : std::to_string(b.value));
+      what = "when " + b.reg_name + " " + op_text(b.op) + " " + value_text(b.reg_name, b.value);
       break;
+    case BreakKind::kWatch:
+      return "watch " + std::to_string(b.id) + " (" +
+             (b.table ? "node " + node_label(*s_, b.node) + " " : "") + b.reg_name + ")";
   }
   return "break " + std::to_string(b.id) + " (" + what + ")";
 }

@@ -13,14 +13,22 @@
 #include "engine/store/hooks.h"
 #include "engine/store/state.h"
 #include "tools/debug/debug_console.h"
+#include "tools/debug/history.h"
 #include "tools/debug/prompt.h"
 
 namespace tarnix {
 
+// The node table's fields `watch node` takes, by name.
+std::vector<std::string> node_field_names();
+
 class Debugger : public Hooks {
  public:
-  Debugger(DebugConsole& console, Prompt& prompt, std::FILE* out)
-      : console_(console), prompt_(prompt), out_(out) {}
+  // `history` bytes of memory keep states for going back (0: the run goes forward only).
+  Debugger(DebugConsole& console, Prompt& prompt, std::FILE* out,
+           uint64_t history = kDefaultHistory)
+      : console_(console), prompt_(prompt), out_(out), history_(history) {}
+
+  static constexpr uint64_t kDefaultHistory = uint64_t{256} << 20;
 
   void on_start(State& s) override;
   void before_idea(State& s) override;
@@ -39,6 +47,15 @@ class Debugger : public Hooks {
   // Ctrl-C: asks a running session to stop at the next idea or cycle end.
   static void interrupt();
 
+  // What Tab may put in place of `word`, the word being typed at the end of `before` (the
+  // line up to the cursor): command names first, then registers, node names and the words
+  // a command takes.
+  std::vector<std::string> complete(const std::string& before, const std::string& word) const;
+
+  // The run's state while stopped (tests compare states reached one way and another).
+  State* state() const { return s_; }
+  const History& history() const { return history_; }
+
  private:
   // Where the run stands while stopped.
   enum class Place { kStart, kIdea, kCycleEnd, kLearn, kForget, kInput };
@@ -49,20 +66,48 @@ class Debugger : public Hooks {
     kFree,      // until a break or the end
     kSaveThen,  // to the end of this cycle, then save (or load) and stop
     kFinish,    // quit: no more stops
+    kReturn,    // finish: until the stack returns below return_depth_
+    kTravel,    // silently to the place trip_ names, and stop there
+    kScan,      // silently on to scan_end_, noting the last place a break would stop
+    kToEnd,     // silently to the end of this cycle, then go back in the history
   };
-  enum class BreakKind { kIdea, kCycle, kLearn, kForget, kInput, kWhen };
+  enum class BreakKind { kIdea, kCycle, kLearn, kForget, kInput, kWhen, kWatch };
   enum class Op { kEq, kNe, kLt, kLe, kGt, kGe };
   struct Break {
     int id;
     BreakKind kind;
-    int32_t node = 0;               // idea
-    int32_t cycle = 0;              // cycle
-    int32_t State::*reg = nullptr;  // when
-    std::string reg_name;           // when
-    Op op = Op::kEq;                // when
-    int32_t value = 0;              // when
-    bool held = false;              // when: the condition held at the last test
+    int32_t node = 0;                   // idea
+    int32_t cycle = 0;                  // cycle
+    int32_t State::*reg = nullptr;      // when
+    std::string reg_name;               // when
+    Op op = Op::kEq;                    // when
+    int32_t value = 0;                  // when
+    bool held = false;                  // when: the condition held at the last test
+    NodeField State::*table = nullptr;  // watch node NODE FIELD: the node table's field
+    int32_t last = 0;                   // watch: the value at the last test
   };
+  struct Display {
+    int id;
+    std::vector<std::string> regs;
+  };
+  // A register set by hand, at a place of the debugger's clock: set again whenever the run
+  // passes that place.
+  struct HandSet {
+    uint64_t at;
+    int32_t State::*reg;
+    std::string name;
+    int32_t value;
+  };
+  // Where a silent run stops: a place of the clock, or the end of a cycle.
+  struct Trip {
+    bool by_cycle = false;
+    uint64_t at = 0;
+    int32_t cycle = 0;
+    std::string why;  // the stop's first words ("break 2 (learn) at ")
+  };
+  // What a going back does once the run stands at the end of a cycle.
+  enum class Pending { kNone, kTravel, kScan };
+  enum class Arrival { kGoOn, kSilent, kArrived };
 
   void stop(const std::string& why);
   void stop_at_event(Place place, const std::string& why);
@@ -73,6 +118,10 @@ class Debugger : public Hooks {
   const Break* hit(BreakKind kind);
   const Break* hit_when();
   bool holds(const Break& b) const;
+  const Break* hit_watch();
+  int32_t watched(const Break& b) const;
+  std::string value_text(const std::string& reg, int32_t v) const;
+  void rebase();  // conditions and watches taken as they stand now
   static const char* op_text(Op op);
   int32_t cycles_done() const;
 
@@ -101,6 +150,36 @@ class Debugger : public Hooks {
   void load_now(const std::string& file);
   bool cmd_quit(const std::vector<std::string>& a);
   bool cmd_help(const std::vector<std::string>& a);
+  bool cmd_continue(const std::vector<std::string>& a);
+  bool cmd_finish(const std::vector<std::string>& a);
+  bool cmd_watch(const std::vector<std::string>& a);
+  bool cmd_display(const std::vector<std::string>& a);
+  bool cmd_info(const std::vector<std::string>& a);
+  bool cmd_set(const std::vector<std::string>& a);
+  bool cmd_back(const std::vector<std::string>& a);
+  bool cmd_goto(const std::vector<std::string>& a);
+  bool cmd_reverse_step(const std::vector<std::string>& a);
+  bool cmd_reverse_next(const std::vector<std::string>& a);
+  bool cmd_reverse_continue(const std::vector<std::string>& a);
+
+  // ---- The history (travel.cc) ----
+  // At every stopping place: the clock moves on, hand-set registers are set again, states are
+  // kept, and a silent mode decides whether the place is passed (kSilent) or reached.
+  Arrival pass(Place place);
+  bool between_cycles() const { return place_ == Place::kStart || place_ == Place::kCycleEnd; }
+  // Going back: checks, then goes at once (between cycles) or after the end of this cycle.
+  bool go_back(Pending what);
+  // Carried out between cycles; true when the run stands where it was asked to (no running).
+  bool do_pending();
+  void put_back(size_t i);
+  void scan_place(Place place);
+  bool scan_on();  // the scan's next interval, or the trip to what it found
+  bool back_to_cycle(int32_t cycle, const std::string& what);
+  // A line typed or a register set at a place already passed once: the old future goes.
+  void new_branch(const std::string& what);
+  void apply(const HandSet& h);
+  void show_displays();
+  void arrive_here();  // a trip that ends where the run stands: says so, as a stop does
 
   void say(const std::string& text);
   bool fail(const std::string& text);  // an error line; the command changes nothing
@@ -128,6 +207,24 @@ class Debugger : public Hooks {
   std::string pending_file_;  // the save or load waiting for the end of the cycle
   bool pending_load_ = false;
   std::string raw_line_;  // the command line as typed, for `type`
+  std::string change_;    // what the stopping watch saw change
+
+  std::vector<Display> displays_;
+  int32_t return_depth_ = 0;  // finish: the stack depth to return below
+
+  History history_;
+  uint64_t clock_ = 0;       // stopping places passed (the start is 0)
+  uint64_t front_ = 0;       // the furthest place this branch of the run has reached
+  int32_t front_cycle_ = 0;  // its cycle
+  std::vector<HandSet> sets_;
+  size_t next_set_ = 0;
+  Pending pending_ = Pending::kNone;
+  Trip trip_;
+  uint64_t scan_end_ = 0;    // the scan looks at the places before this one
+  bool scan_steps_ = false;  // reverse-step: every idea and cycle end counts, not breaks
+  size_t scan_from_ = 0;     // the kept state the scan runs on from
+  bool found_ = false;
+  Trip found_trip_;
 };
 
 }  // namespace tarnix

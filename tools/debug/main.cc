@@ -22,8 +22,9 @@ void on_interrupt(int) { tarnix::Debugger::interrupt(); }
 int main(int argc, char** argv) {
   CLI::App app{
       "Runs the engine on the engram in the current folder, as tarnix-replay does, under a "
-      "command prompt: step it idea by idea or cycle by cycle, stop it at breaks, look at its "
-      "registers, nodes, lines and lists, type lines for it. It opens stopped before cycle 1. "
+      "command prompt: step it idea by idea or cycle by cycle, forward and back, stop it at "
+      "breaks and watches, look at its registers, nodes, lines and lists, type lines for it. It "
+      "opens stopped before cycle 1. "
       "The engine's console text goes to a file; standard output holds only the debugger's "
       "lines. Type `help` at the prompt for the commands.",
       "tarnix-debug"};
@@ -39,7 +40,13 @@ int main(int argc, char** argv) {
       "script, or a console file that cannot be written.\n"
       "\n"
       "Ctrl-C during a run stops it at the next idea; Ctrl-D or `quit` at the prompt ends the\n"
-      "run as a typed $ does.\n");
+      "run as a typed $ does.\n"
+      "\n"
+      "Going back: `back`, `reverse-step`, `reverse-next`, `reverse-continue` and `goto` take\n"
+      "the run back to exactly the state it had there (TRACE.TXT and the console text cut\n"
+      "back too), from states kept every so many cycles within --history MB and the engine\n"
+      "run on from the nearest. `watch`, `display`, `finish`, `set` and `info` as in other\n"
+      "debuggers; Tab completes commands, registers and node names.\n");
   std::string script_path, console_path = "CONSOLE.TXT";
   app.add_option("SCRIPT", script_path,
                  "Typed lines, each with its cycle, as for tarnix-replay; an exhausted script "
@@ -48,6 +55,12 @@ int main(int argc, char** argv) {
   app.add_option("--console", console_path,
                  "Where the engine's console text goes (default CONSOLE.TXT)")
       ->option_text("FILE");
+  int64_t history_mb = 256;
+  app.add_option("--history", history_mb,
+                 "Memory for the states kept to go back in the run (default 256; 0: none, the "
+                 "run goes forward only)")
+      ->option_text("MB")
+      ->check(CLI::Range(int64_t{0}, int64_t{1} << 20));
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
@@ -74,7 +87,10 @@ int main(int argc, char** argv) {
 
   tarnix::DebugConsole console(std::move(lines), console_text);
   auto prompt = tarnix::make_prompt(stdout, ".tarnix-debug-history");
-  tarnix::Debugger debugger(console, *prompt, stdout);
+  tarnix::Debugger debugger(console, *prompt, stdout, static_cast<uint64_t>(history_mb) << 20);
+  prompt->set_completer([&debugger](const std::string& before, const std::string& word) {
+    return debugger.complete(before, word);
+  });
   tarnix::RunOptions options;
   options.may_save = true;  // save FILE, at any break
   int status = tarnix::run_engine("", console, options, &debugger);

@@ -34,9 +34,53 @@ Prompt::Read StreamPrompt::read(std::string& line) {
   return Read::kLine;
 }
 
+std::string completion_of(const std::string& word, const std::vector<std::string>& choices) {
+  if (choices.empty()) return "";
+  std::string common = choices[0];
+  for (const std::string& c : choices) {
+    size_t n = 0;
+    while (n < common.size() && n < c.size() && common[n] == c[n]) ++n;
+    common.resize(n);
+  }
+  if (common.size() < word.size()) return "";
+  std::string rest = common.substr(word.size());
+  return choices.size() == 1 ? rest + " " : rest;
+}
+
 namespace {
 
 const char* prompt_text(EditLine*) { return kPromptText; }
+
+// Tab: the word before the cursor completed, or the choices listed when it cannot be.
+unsigned char complete_word(EditLine* el, int) {
+  void* data = nullptr;
+  el_get(el, EL_CLIENTDATA, &data);
+  const auto* completer = static_cast<const Prompt::Completer*>(data);
+  const LineInfo* li = el_line(el);
+  if (completer == nullptr || !*completer || li == nullptr) return CC_ERROR;
+  const std::string before(li->buffer, static_cast<size_t>(li->cursor - li->buffer));
+  const size_t blank = before.find_last_of(" \t");
+  const std::string word = blank == std::string::npos ? before : before.substr(blank + 1);
+  const std::vector<std::string> choices = (*completer)(before, word);
+  if (choices.empty()) return CC_REFRESH_BEEP;
+  const std::string add = completion_of(word, choices);
+  if (!add.empty()) {
+    el_insertstr(el, add.c_str());
+    return CC_REFRESH;
+  }
+  std::fputc('\n', stdout);
+  size_t shown = 0;
+  for (const std::string& c : choices) {
+    if (shown++ == 100) {
+      std::fputs("...", stdout);
+      break;
+    }
+    std::fputs(c.c_str(), stdout);
+    std::fputc(' ', stdout);
+  }
+  std::fputc('\n', stdout);
+  return CC_REDISPLAY;
+}
 
 // libedit on the terminal; the history is loaded at the start and saved after every line,
 // so that a session that is killed keeps it too.
@@ -52,6 +96,9 @@ class EditPrompt : public Prompt {
     el_set(el_, EL_PROMPT, prompt_text);
     el_set(el_, EL_EDITOR, "emacs");
     el_set(el_, EL_HIST, history, history_);
+    el_set(el_, EL_CLIENTDATA, &completer_);
+    el_set(el_, EL_ADDFN, "tarnix-complete", "complete a command, register or node", complete_word);
+    el_set(el_, EL_BIND, "^I", "tarnix-complete", nullptr);
     el_source(el_, nullptr);  // the user's own key bindings, when there are any
   }
   ~EditPrompt() override {

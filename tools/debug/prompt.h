@@ -4,17 +4,30 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarnix {
 
 class Prompt {
  public:
   enum class Read { kLine, kInterrupted, kEnd };
+  // What Tab may put in place of the word being typed: (the line up to the cursor, that word).
+  using Completer = std::function<std::vector<std::string>(const std::string&, const std::string&)>;
   virtual ~Prompt() = default;
   virtual Read read(std::string& line) = 0;
+  // Tab completes with `c` where there is line editing.
+  virtual void set_completer(Completer c) { completer_ = std::move(c); }
+
+ protected:
+  Completer completer_;
 };
+
+// The text Tab inserts for `word` given `choices`: the rest of the one choice and a blank, or
+// the rest of their longest common beginning.
+std::string completion_of(const std::string& word, const std::vector<std::string>& choices);
 
 // The prompt for standard input: line editing when it is a terminal (history in
 // `history_file`), plain lines otherwise. `out` receives the echo of plain lines.

@@ -62,10 +62,19 @@ void Debugger::load_now(const std::string& file) {
     return;
   }
   place_ = Place::kCycleEnd;
-  for (Break& b : breaks_) {
-    if (b.kind == BreakKind::kWhen) b.held = holds(b);
-  }
-  say("loaded " + file + ": " + location());
+  rebase();
+  // Another run's state (or another branch's): the history begins again here.
+  history_.clear();
+  sets_.clear();
+  next_set_ = 0;
+  console_.forget_given();
+  front_ = clock_;
+  front_cycle_ = s_->cyccnt;
+  console_.set_replaying(false);
+  history_.keep(*s_, clock_, true, console_.place());
+  say("loaded " + file + ": " + location() +
+      (s_->hand_set != 0 ? " (a run changed by hand: " + std::to_string(s_->hand_set) + " set)"
+                         : ""));
 }
 
 }  // namespace tarnix
