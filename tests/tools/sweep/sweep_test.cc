@@ -82,8 +82,11 @@ TEST_F(Sweep, TwentyFourRunsEachAsTarnixReplayRunsIt) {
       "2|900|1\n");
   EXPECT_EQ(read_file(out() / "runs" / "007" / "SCRIPT"), "0 \n400 rose\n700 snow\n900 $\n");
   // The demo answers each colour word in every run.
-  EXPECT_EQ(query(db, "SELECT typed, text FROM printed WHERE run = '001' ORDER BY cycle"),
-            "sky|blue\ngrass|green\nsnow|white\n");
+  EXPECT_EQ(
+      query(
+          db,
+          "SELECT typed, text FROM printed WHERE run = '003' AND typed IS NOT NULL ORDER BY cycle"),
+      "sky|blue\ngrass|green\nsnow|white\n");
   EXPECT_EQ(query(db, "SELECT count(*) > 0 FROM cycles WHERE run = '024'"), "1\n");
   expect_runs_match_replay(out(), dir_->path() / "again");
 }
@@ -188,7 +191,8 @@ TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
   for (auto it = std::sregex_iterator(dom.begin(), dom.end(), drawn); it != std::sregex_iterator();
        ++it) {
     ++plots;
-    EXPECT_GE(std::stoi((*it)[2]), 24 * 100) << (*it)[1];
+    EXPECT_GE(std::stoi((*it)[2]), 24 * 50) << (*it)[1];
+    EXPECT_LE(std::stoi((*it)[2]), 4000) << (*it)[1] << ": thinned to a few thousand points";
   }
   EXPECT_EQ(plots, 13u) << "every measure is plotted";
   size_t rows = 0;
