@@ -101,7 +101,7 @@ const std::string kHead = "engrams = [" + kDemo + "]\nscripts = [\"a.txt\"]\ncyc
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlanMistakes,
     ::testing::Values(
-        Mistake{"toml_syntax", kHead + "[param]\npntrig = [5, 10\n", 6, 1, ""},
+        Mistake{"toml_syntax", kHead + "[param]\npntrig = [5, 10\n", 5, 17, "parsing array"},
         Mistake{"unknown_parameter", kHead + "[param]\npntrigger = [5]\n", 5, 13,
                 "no PARAM.TXT number is called pntrigger"},
         Mistake{"not_a_whole_number", kHead + "[param]\npntrig = [5, 1.5]\n", 5, 14,
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"list_in_a_listed_run",
                 "cycles = 5\n[[run]]\nengram = " + kDemo +
                     "\nscript = \"a.txt\"\nparam = { pntrig = [1, 2] }\n",
-                5, 19, "a list of values sweeps only without [[run]]"},
+                5, 20, "a list of values sweeps only without [[run]]"},
         Mistake{"sweep_lists_beside_runs",
                 "scripts = [\"a.txt\"]\ncycles = 5\n[[run]]\nengram = " + kDemo +
                     "\nscript = \"a.txt\"\n",

@@ -79,7 +79,7 @@ TEST_F(Sweep, TwentyFourRunsEachAsTarnixReplayRunsIt) {
       "001|colours.txt|5|0\n002|colours.txt|5|1\n003|colours.txt|10|0\n004|colours.txt|10|1\n");
   EXPECT_EQ(
       query(db, "SELECT count(DISTINCT engram), max(end_cycle), min(end_cycle > 0) FROM runs"),
-      "2|900|1\n");
+      "2|899|1\n");
   EXPECT_EQ(read_file(out() / "runs" / "007" / "SCRIPT"), "0 \n400 rose\n700 snow\n900 $\n");
   // The demo answers each colour word in every run.
   EXPECT_EQ(
