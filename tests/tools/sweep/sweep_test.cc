@@ -144,6 +144,25 @@ TEST_F(Sweep, StoppedAndStartedAgainEndsAsOneThatRanThrough) {
   expect_runs_match_replay(out, dir.path() / "again");
 }
 
+// A run the engine refuses is recorded as failed, with its exit status and what it said, and
+// the runs after it still run.
+TEST(SweepFailures, AFailedRunIsRecordedAndTheSweepGoesOn) {
+  test_support::TempDir dir;
+  fs::create_directories(dir.path() / "broken");
+  for (const char* file : {"VIS.TXT", "VIS1.TXT", "PARAM.TXT"})
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "demo" / file, dir.path() / "broken" / file);
+  dir.write("broken/LRN.TXT", "not link lines\n");
+  dir.write("typed.txt", "10 sky\n");
+  dir.write("plan.toml",
+            "cycles = 60\n[[run]]\nengram = \"broken\"\nscript = \"typed.txt\"\n"
+            "[[run]]\nengram = \"" EXAMPLES_DIR "/demo\"\nscript = \"typed.txt\"\n");
+  ASSERT_EQ(sweep_test::run(SWEEP, {"plan.toml", "-j", "1"}, dir.path(), "sweep"), 0)
+      << read_file(dir.path() / "sweep.err");
+  const std::string runs = query(dir.path() / "plan" / "results.sqlite",
+                                 "SELECT id, status, exit_status, message <> '' FROM runs");
+  EXPECT_EQ(runs, "001|failed|1|1\n002|done|0|NULL\n");
+}
+
 std::string find_browser() {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/snap/bin"}) {
     for (const char* name : {"chromium", "chromium-browser"}) {
