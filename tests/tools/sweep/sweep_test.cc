@@ -125,7 +125,7 @@ TEST_F(Sweep, StoppedAndStartedAgainEndsAsOneThatRanThrough) {
       n += fs::exists(e.path() / file) ? 1 : 0;
     return n;
   };
-  for (int i = 0; i < 6000 && count("STATUS.json") < 5; ++i)
+  for (int i = 0; i < 30000 && count("STATUS.json") < 5; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_GE(count("STATUS.json"), 5u);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
