@@ -149,8 +149,8 @@ void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
   const RecordSummary record = add_record(dir, run.id, st);
   json status;
   if (finished(dir)) status = json::parse(read_text(dir / kStatusFile), nullptr, false);
-  int i = 1;
-  insert.bind(i++, run.id).bind(i++, run.engram).bind(i++, run.script).bind(i++, run.cycles);
+  int i = 5;
+  insert.bind(1, run.id).bind(2, run.engram).bind(3, run.script).bind(4, run.cycles);
   for (const ParamValue& p : run.params) insert.bind(i++, static_cast<int64_t>(p.value));
   const bool ended = status.is_object();
   const int64_t exit_status = ended ? int_of(status, "exit_status") : 0;
