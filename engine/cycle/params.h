@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/store/state.h"
 #include "engine/store/textin.h"
 
 namespace tarnix {
@@ -13,6 +14,13 @@ namespace tarnix {
 // How many numbers start-up reads, and which of them is the start state (from 0).
 constexpr int kParamCount = 10;
 constexpr int kStartStateParam = 6;
+
+// The registers the ten numbers set, in the file's order; a tool names a number by its
+// register's name (find_register), so "pntrig" is the eighth.
+inline constexpr int32_t State::*kParamFields[kParamCount] = {
+    &State::vsimpmin, &State::simpmin, &State::fullmin, &State::fullmax,   &State::factor,
+    &State::run,      &State::nxthold, &State::pntrig,  &State::frequency, &State::sequence,
+};
 
 // One number read: how the read ended, and the text it read, from its first character after
 // the white space to the character after it (the end of the file for kEnd).

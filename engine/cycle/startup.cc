@@ -122,13 +122,8 @@ void trace_param(State& s, int i, int32_t v) {
 
 // Ten integers, one at the start of each line; the rest of each line is free text.
 bool read_params(State& s) {
-  static constexpr int32_t State::*kParams[] = {
-      &State::vsimpmin, &State::simpmin, &State::fullmin, &State::fullmax,   &State::factor,
-      &State::run,      &State::nxthold, &State::pntrig,  &State::frequency, &State::sequence,
-  };
-  static_assert(sizeof kParams / sizeof kParams[0] == kParamCount);
   int i = 0;
-  for (int32_t State::*reg : kParams) {
+  for (int32_t State::*reg : kParamFields) {
     if (i == kStartStateParam) {
       if (s.run == 0) {
         s.console->say(" hit <enter> to run, type $<enter> to stop\n");

@@ -1,0 +1,148 @@
+// The plan read alone: every combination in its order, runs listed by hand, the numbers a
+// run's PARAM.TXT and SCRIPT get, and each mistake named at its line and column.
+#include "tools/sweep/plan.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/support.h"
+#include "tools/sweep/folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sweep::PlanError;
+using sweep::read_plan;
+
+class PlanTest : public ::testing::Test {
+ protected:
+  PlanTest() {
+    dir.write("a.txt", "10 sky\n");
+    dir.write("b.txt", "20 snow\n40 rose\n");
+  }
+  fs::path plan(const std::string& text) {
+    dir.write("plan.toml", text);
+    return dir.path() / "plan.toml";
+  }
+  test_support::TempDir dir;
+};
+
+const std::string kDemo = "\"" EXAMPLES_DIR "/demo\"";
+const std::string kRemember = "\"" EXAMPLES_DIR "/remember\"";
+
+TEST_F(PlanTest, EveryCombinationOnceTheLastListFastest) {
+  const sweep::Plan p = read_plan(plan("engrams = [" + kDemo + ", " + kRemember +
+                                       "]\nscripts = [\"a.txt\", \"b.txt\"]\ncycles = 50\n"
+                                       "[param]\nsequence = [0, 1]\npntrig = [5, 10, 20]\n"
+                                       "fullmax = 0\n"));
+  ASSERT_EQ(p.runs.size(), 24u);
+  // The file's order, not the alphabet's: sequence before pntrig.
+  EXPECT_EQ(p.param_names, (std::vector<std::string>{"sequence", "pntrig", "fullmax"}));
+  EXPECT_EQ(p.runs[0].id, "001");
+  EXPECT_EQ(p.runs[23].id, "024");
+  std::string order;
+  for (size_t i = 0; i < 7; ++i)
+    order += std::to_string(p.runs[i].params[0].value) + "/" +
+             std::to_string(p.runs[i].params[1].value) + " ";
+  EXPECT_EQ(order, "0/5 0/10 0/20 1/5 1/10 1/20 0/5 ");
+  EXPECT_EQ(p.runs[5].script, "a.txt");
+  EXPECT_EQ(p.runs[6].script, "b.txt");
+  EXPECT_EQ(p.runs[12].engram_dir.filename(), "remember");
+  EXPECT_EQ(p.runs[12].script_path, dir.path() / "a.txt");
+  EXPECT_EQ(p.runs[0].params[1].index, 7);  // pntrig is PARAM.TXT's eighth number
+  EXPECT_EQ(p.runs[0].cycles, 50);
+}
+
+TEST_F(PlanTest, RunsListedByHandTakeThePlansDefaults) {
+  const sweep::Plan p =
+      read_plan(plan("cycles = 30\n[param]\nfullmax = 0\n"
+                     "[[run]]\nengram = " +
+                     kDemo +
+                     "\nscript = \"a.txt\"\n"
+                     "param = { pntrig = 7 }\n"
+                     "[[run]]\nengram = " +
+                     kRemember +
+                     "\nscript = \"b.txt\"\n"
+                     "cycles = 80\n"));
+  ASSERT_EQ(p.runs.size(), 2u);
+  EXPECT_EQ(p.param_names, (std::vector<std::string>{"fullmax", "pntrig"}));
+  EXPECT_EQ(p.runs[0].cycles, 30);
+  EXPECT_EQ(p.runs[1].cycles, 80);
+  EXPECT_EQ(p.runs[0].params[1].value, 7);
+  // A run that leaves a parameter alone has its engram's own value (remember's pntrig: 12).
+  EXPECT_EQ(p.runs[1].params[1].value, 12);
+  EXPECT_EQ(p.runs[1].params[0].value, 0);
+}
+
+struct Mistake {
+  const char* name;
+  std::string text;
+  int line, column;
+  const char* says;
+};
+
+void PrintTo(const Mistake& m, std::ostream* os) { *os << m.name; }
+
+class PlanMistakes : public PlanTest, public ::testing::WithParamInterface<Mistake> {};
+
+TEST_P(PlanMistakes, AreNamedAtTheirLineAndColumn) {
+  const Mistake& m = GetParam();
+  try {
+    read_plan(plan(m.text));
+    FAIL() << "accepted";
+  } catch (const PlanError& e) {
+    EXPECT_EQ(e.line, m.line) << e.what();
+    EXPECT_EQ(e.column, m.column) << e.what();
+    EXPECT_NE(std::string(e.what()).find(m.says), std::string::npos) << e.what();
+  }
+}
+
+const std::string kHead = "engrams = [" + kDemo + "]\nscripts = [\"a.txt\"]\ncycles = 50\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanMistakes,
+    ::testing::Values(
+        Mistake{"toml_syntax", kHead + "[param]\npntrig = [5, 10\n", 5, 17, "parsing array"},
+        Mistake{"unknown_parameter", kHead + "[param]\npntrigger = [5]\n", 5, 13,
+                "no PARAM.TXT number is called pntrigger"},
+        Mistake{"not_a_whole_number", kHead + "[param]\npntrig = [5, 1.5]\n", 5, 14,
+                "pntrig must be a whole number"},
+        Mistake{"beyond_32_bits", kHead + "[param]\npntrig = 4294967296\n", 5, 10,
+                "does not fit 32 bits"},
+        Mistake{"empty_list", kHead + "[param]\npntrig = []\n", 5, 10, "pntrig lists no value"},
+        Mistake{"missing_engram", "engrams = [\"nowhere\"]\nscripts = [\"a.txt\"]\ncycles = 5\n", 1,
+                12, "no engram folder"},
+        Mistake{"missing_script",
+                "engrams = [" + kDemo + "]\nscripts = [\"a.txt\", \"gone.txt\"]\ncycles = 5\n", 2,
+                21, "cannot read script"},
+        Mistake{"zero_cycles", "engrams = [" + kDemo + "]\nscripts = [\"a.txt\"]\ncycles = 0\n", 3,
+                10, "cycles must be a whole number from 1 on"},
+        Mistake{"unknown_key", kHead + "cylces = 5\n", 4, 10, "not cylces"},
+        Mistake{"no_cycles", "engrams = [" + kDemo + "]\nscripts = [\"a.txt\"]\n", 1, 1,
+                "no cycles"},
+        Mistake{"list_in_a_listed_run",
+                "cycles = 5\n[[run]]\nengram = " + kDemo +
+                    "\nscript = \"a.txt\"\nparam = { pntrig = [1, 2] }\n",
+                5, 20, "a list of values sweeps only without [[run]]"},
+        Mistake{"sweep_lists_beside_runs",
+                "scripts = [\"a.txt\"]\ncycles = 5\n[[run]]\nengram = " + kDemo +
+                    "\nscript = \"a.txt\"\n",
+                1, 11, "with [[run]] tables each run names its own"}),
+    test_support::ParamName());
+
+TEST(RunInputs, ParamTextChangesTheNumbersAndKeepsTheComments) {
+  sweep::Run run;
+  run.params = {{"pntrig", 7, 33}, {"vsimpmin", 0, -4}};
+  EXPECT_EQ(sweep::param_text("0 first\n1\n2\n3\n4\n5\n6\n12 pn level\n8\n9 last\n", run),
+            "-4 first\n1\n2\n3\n4\n5\n6\n33 pn level\n8\n9 last\n");
+}
+
+TEST(RunInputs, ScriptEndsAtTheCyclesAndAnswersStartUpsEnter) {
+  sweep::Run run;
+  run.cycles = 50;
+  const std::string asks = "0\n0\n0\n0\n0\n0 regression run\n401\n12\n5\n0\n";
+  const std::string runs = "0\n0\n0\n0\n0\n1 regression run\n401\n12\n5\n0\n";
+  EXPECT_EQ(sweep::script_text("10 sky\n50 late\n60 later\n", asks, run), "0 \n10 sky\n50 $\n");
+  EXPECT_EQ(sweep::script_text("10 sky blue\n", runs, run), "10 sky blue\n50 $\n");
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "tools/sweep/folders.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/cycle/params.h"
+#include "engine/store/textin.h"
+#include "tools/replay/script.h"
+#include "tools/sweep/spawn.h"
+
+namespace sweep {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name for the compiled copy of an engram folder: its own name and a hash of its path, so
+// two folders of the same name stay apart and every process of a sweep agrees on it.
+std::string engram_name(const fs::path& dir) {
+  uint32_t h = 2166136261u;
+  for (const char c : dir.string()) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", h);
+  return dir.filename().string() + "-" + hex;
+}
+
+fs::path compiled_dir(const Layout& layout, const fs::path& engram) {
+  return layout.out / "engrams" / engram_name(engram);
+}
+
+// A scratch folder beside `target`, unique to this process.
+fs::path scratch_beside(const fs::path& target) {
+  return target.parent_path() /
+         ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
+}
+
+void compile_engram(const fs::path& engram, const Layout& layout) {
+  const fs::path target = compiled_dir(layout, engram);
+  if (fs::exists(target)) return;
+  fs::create_directories(target.parent_path());
+  const fs::path tmp = scratch_beside(target);
+  fs::remove_all(tmp);
+  fs::create_directory(tmp);
+  for (const auto& e : fs::directory_iterator(engram)) {
+    if (e.is_regular_file()) fs::copy_file(e.path(), tmp / e.path().filename());
+  }
+  if (fs::exists(tmp / "ENGRAM.TXT")) {
+    const fs::path log = tmp / "COMPILE.log";
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"fennick"}, {"tarnix-lint", "."}, {"lorvex"}}) {
+      Command c{layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, log, {}};
+      std::string error;
+      const int status = run_command(c, error);
+      if (status != 0) {
+        const std::string said = error.empty() ? read_text(log) : error + "\n";
+        fs::remove_all(tmp);
+        throw std::runtime_error("cannot compile " + engram.string() + ": " + step[0] +
+                                 " failed (exit status " + std::to_string(status) + ")\n" + said);
+      }
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, target, ec);
+  // Another process compiled it first: theirs is the same.
+  if (ec) fs::remove_all(tmp);
+}
+
+}  // namespace
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + p.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_text(const fs::path& p, const std::string& text) {
+  const fs::path tmp = p.string() + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + tmp.string());
+  }
+  fs::rename(tmp, p);
+}
+
+fs::path run_dir(const Layout& layout, const Run& run) { return layout.out / "runs" / run.id; }
+
+bool finished(const fs::path& dir) { return fs::exists(dir / kStatusFile); }
+
+void compile_engrams(const Plan& plan, const Layout& layout) {
+  for (const Run& run : plan.runs) compile_engram(run.engram_dir, layout);
+}
+
+std::string param_text(const std::string& original, const Run& run) {
+  tarnix::TextIn in;
+  in.open_text(original);
+  std::string out;
+  size_t copied = 0;
+  for (int i = 0; i < tarnix::kParamCount; ++i) {
+    int32_t v = 0;
+    const tarnix::ParamRead read = tarnix::read_param(in, v);
+    for (const ParamValue& p : run.params) {
+      if (p.index != i) continue;
+      out += original.substr(copied, read.begin - copied) + std::to_string(p.value);
+      copied = read.end;
+    }
+  }
+  return out + original.substr(copied);
+}
+
+std::string script_text(const std::string& script, const std::string& param, const Run& run) {
+  std::vector<tarnix::ScriptLine> lines;
+  std::string error;
+  if (!tarnix::parse_script(script, lines, error)) throw std::runtime_error(error);
+  std::string out;
+  // Start-up asks for Enter before the first cycle when the regression-run flag is 0.
+  tarnix::TextIn in;
+  in.open_text(param);
+  for (int32_t tarnix::State::*field : tarnix::kParamFields) {
+    int32_t v = 1;
+    tarnix::read_param(in, v);
+    if (field == &tarnix::State::run && v == 0) out += "0 \n";
+  }
+  for (const tarnix::ScriptLine& l : lines) {
+    if (l.cycle >= run.cycles) break;
+    out += std::to_string(l.cycle) + " " + l.text + "\n";
+  }
+  return out + std::to_string(run.cycles) + " $\n";
+}
+
+void prepare_run(const Plan&, const Run& run, const Layout& layout) {
+  const fs::path dir = run_dir(layout, run);
+  if (fs::exists(dir / kScriptFile)) return;
+  fs::create_directories(dir);
+  const fs::path engram = compiled_dir(layout, run.engram_dir);
+  for (const char* file : {"LRN.TXT", "LOG.TXT", "WORD.TXT", "VIS.TXT", "VIS1.TXT"}) {
+    if (fs::exists(engram / file))
+      fs::copy_file(engram / file, dir / file, fs::copy_options::overwrite_existing);
+  }
+  const std::string param = param_text(read_text(engram / "PARAM.TXT"), run);
+  write_text(dir / "PARAM.TXT", param);
+  // SCRIPT last: a folder that has it is ready.
+  write_text(dir / kScriptFile, script_text(read_text(run.script_path), param, run));
+}
+
+}  // namespace sweep

@@ -1,0 +1,216 @@
+#include "tools/sweep/gather.h"
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/graph/model.h"
+#include "tools/sweep/database.h"
+
+namespace sweep {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+void create_tables(Database& db, const Plan& plan) {
+  std::string runs =
+      "CREATE TABLE runs (id TEXT PRIMARY KEY, engram TEXT NOT NULL, script TEXT NOT NULL, "
+      "cycles INTEGER NOT NULL";
+  for (const std::string& p : plan.param_names) runs += ", " + quoted(p) + " INTEGER";
+  runs +=
+      ", status TEXT NOT NULL, exit_status INTEGER, end_cycle INTEGER, lines_learned INTEGER, "
+      "nodes_forgotten INTEGER, wall_time REAL, message TEXT)";
+  db.exec(runs);
+  std::string cycles =
+      "CREATE TABLE cycles (run TEXT NOT NULL, cycle INTEGER NOT NULL, ideas INTEGER";
+  for (const char* c : kCycleColumns) cycles += std::string(", ") + c + " INTEGER";
+  cycles +=
+      ", learned INTEGER, forgotten INTEGER, printed INTEGER, PRIMARY KEY (run, cycle))"
+      " WITHOUT ROWID";
+  db.exec(cycles);
+  db.exec(
+      "CREATE TABLE learned (run TEXT NOT NULL, cycle INTEGER NOT NULL, line INTEGER, type "
+      "INTEGER, source TEXT, relation TEXT, destination TEXT, output TEXT)");
+  db.exec(
+      "CREATE TABLE printed (run TEXT NOT NULL, cycle INTEGER NOT NULL, typed TEXT, text TEXT)");
+}
+
+int64_t int_of(const json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
+struct Statements {
+  Statement cycle, learned, printed;
+  explicit Statements(Database& db)
+      : cycle(db,
+              "INSERT OR REPLACE INTO cycles VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+              "?10, ?11, ?12, ?13, ?14, ?15)"),
+        learned(db, "INSERT INTO learned VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+        printed(db, "INSERT INTO printed VALUES (?1, ?2, ?3, ?4)") {}
+};
+
+// What the record says of the run as a whole.
+struct RecordSummary {
+  int64_t end_cycle = -1;
+  json totals;
+};
+
+// One record line's rows.
+void add_cycle(const json& j, const std::string& id, const engram_model::RunFolder& names,
+               std::optional<std::string>& typed, Statements& st) {
+  const int64_t cycle = int_of(j, "cycle");
+  const auto ideas = j.find("ideas");
+  const auto learn = j.find("learn");
+  const auto forget = j.find("forget");
+  const auto print = j.find("print");
+  const auto input = j.find("input");
+  if (input != j.end() && input->is_string()) typed = input->get<std::string>();
+  st.cycle.bind(1, id).bind(2, cycle).bind(
+      3, static_cast<int64_t>(ideas != j.end() ? ideas->size() : 0));
+  int at = 4;
+  for (const char* c : kCycleColumns) st.cycle.bind(at++, int_of(j, c));
+  st.cycle.bind(at++, static_cast<int64_t>(learn != j.end() ? learn->size() : 0));
+  st.cycle.bind(at++, static_cast<int64_t>(forget != j.end() ? forget->size() : 0));
+  st.cycle.bind(at++, static_cast<int64_t>(print != j.end() && print->is_string()
+                                               ? print->get_ref<const std::string&>().size()
+                                               : 0));
+  st.cycle.run();
+  if (learn != j.end() && learn->is_array()) {
+    for (const json& e : *learn) {
+      if (!e.is_object()) continue;
+      const auto name = [&](const char* key) {
+        return names.label(static_cast<int32_t>(int_of(e, key)));
+      };
+      st.learned.bind(1, id).bind(2, cycle).bind(3, int_of(e, "line")).bind(4, int_of(e, "type"));
+      st.learned.bind(5, name("src")).bind(6, name("rel")).bind(7, name("dst"));
+      // A data line's output field means nothing.
+      if (int_of(e, "type") == 1) {
+        st.learned.bind_null(8);
+      } else {
+        st.learned.bind(8, name("out"));
+      }
+      st.learned.run();
+    }
+  }
+  if (print != j.end() && print->is_string()) {
+    st.printed.bind(1, id).bind(2, cycle);
+    if (typed) {
+      st.printed.bind(3, *typed);
+    } else {
+      st.printed.bind_null(3);
+    }
+    st.printed.bind(4, print->get<std::string>()).run();
+  }
+}
+
+RecordSummary add_record(const fs::path& dir, const std::string& id, Statements& st) {
+  RecordSummary summary;
+  const auto text = engram_model::read_bytes(dir / kRecordFile);
+  if (!text) return summary;
+  engram_model::RunFolder names;
+  std::string error;
+  engram_model::load_run_folder(dir, names, error);
+  // The learned range the engine found, from the totals line at the record's end.
+  const size_t last = text->rfind("{\"totals\":");
+  if (last != std::string::npos) {
+    const json t = json::parse(text->substr(last), nullptr, false);
+    if (t.is_object() && t["totals"].is_object()) {
+      summary.totals = t["totals"];
+      if (summary.totals["memlrn"].is_number_integer())
+        names.memlrn = summary.totals["memlrn"].get<int32_t>();
+      if (summary.totals["nodelimit"].is_number_integer())
+        names.nodelimit = summary.totals["nodelimit"].get<int32_t>();
+    }
+  }
+  std::optional<std::string> typed;
+  size_t at = 0;
+  while (at < text->size()) {
+    size_t end = text->find('\n', at);
+    if (end == std::string::npos) end = text->size();
+    if (text->compare(at, 9, "{\"cycle\":") == 0) {
+      const json j = json::parse(text->begin() + static_cast<std::ptrdiff_t>(at),
+                                 text->begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+      if (j.is_object()) {
+        add_cycle(j, id, names, typed, st);
+        summary.end_cycle = int_of(j, "cycle");
+      }
+    }
+    at = end + 1;
+  }
+  return summary;
+}
+
+void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
+             const Layout& layout, Statements& st) {
+  const fs::path dir = run_dir(layout, run);
+  const RecordSummary record = add_record(dir, run.id, st);
+  json status;
+  if (finished(dir)) status = json::parse(read_text(dir / kStatusFile), nullptr, false);
+  int i = 5;
+  insert.bind(1, run.id).bind(2, run.engram).bind(3, run.script).bind(4, run.cycles);
+  for (const ParamValue& p : run.params) insert.bind(i++, static_cast<int64_t>(p.value));
+  const bool ended = status.is_object();
+  const int64_t exit_status = ended ? int_of(status, "exit_status") : 0;
+  insert.bind(i++, std::string(!ended ? (fs::exists(dir / kRecordFile) ? "cut" : "pending")
+                               : exit_status == 0 ? "done"
+                                                  : "failed"));
+  if (ended) {
+    insert.bind(i++, exit_status);
+  } else {
+    insert.bind_null(i++);
+  }
+  if (record.end_cycle >= 0) {
+    insert.bind(i++, record.end_cycle);
+  } else {
+    insert.bind_null(i++);
+  }
+  for (const char* key : {"learned", "forgotten"}) {
+    if (record.totals.is_object() && record.totals[key].is_number_integer()) {
+      insert.bind(i++, record.totals[key].get<int64_t>());
+    } else {
+      insert.bind_null(i++);
+    }
+  }
+  if (ended && status["wall_time"].is_number()) {
+    insert.bind(i++, status["wall_time"].get<double>());
+  } else {
+    insert.bind_null(i++);
+  }
+  if (ended && status["message"].is_string() && !status["message"].get<std::string>().empty()) {
+    insert.bind(i++, status["message"].get<std::string>());
+  } else {
+    insert.bind_null(i++);
+  }
+  insert.run();
+  (void)db;
+  (void)plan;
+}
+
+}  // namespace
+
+void gather(const Plan& plan, const Layout& layout, const fs::path& db_path) {
+  const fs::path tmp = db_path.string() + ".tmp" + std::to_string(::getpid());
+  fs::remove(tmp);
+  {
+    Database db(tmp);
+    db.exec("PRAGMA journal_mode = OFF");
+    db.exec("PRAGMA synchronous = OFF");
+    db.exec("BEGIN");
+    create_tables(db, plan);
+    std::string sql = "INSERT INTO runs VALUES (?";
+    const size_t columns = 4 + plan.param_names.size() + 7;
+    for (size_t c = 1; c < columns; ++c) sql += ", ?";
+    Statement insert(db, sql + ")");
+    Statements st(db);
+    for (const Run& run : plan.runs) add_run(db, insert, plan, run, layout, st);
+    db.exec("CREATE INDEX learned_run ON learned (run, cycle)");
+    db.exec("CREATE INDEX printed_run ON printed (run, cycle)");
+    db.exec("COMMIT");
+  }
+  fs::rename(tmp, db_path);
+}
+
+}  // namespace sweep

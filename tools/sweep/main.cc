@@ -1,0 +1,147 @@
+// tarnix-sweep PLAN [-o OUT] [-j N]: every run of a plan, on every core or on a cluster, into
+// one SQLite database and one comparison page.
+#include <unistd.h>
+
+#include <iostream>
+#include <thread>
+
+#include "tools/cli/command_line.h"
+#include "tools/sweep/emit.h"
+#include "tools/sweep/gather.h"
+#include "tools/sweep/page.h"
+#include "tools/sweep/plan.h"
+#include "tools/sweep/pool.h"
+#include "tools/sweep/runner.h"
+#include "tools/sweep/stop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path own_folder(const char* argv0) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0, ec);
+  return self.parent_path();
+}
+
+// The database and the page from the run folders; 1 when they cannot be written.
+int gather_all(const sweep::Plan& plan, const sweep::Layout& layout) {
+  try {
+    sweep::gather(plan, layout, layout.out / "results.sqlite");
+    sweep::write_page(layout.out / "results.sqlite", layout.out / "SWEEP.html");
+  } catch (const std::exception& e) {
+    std::cerr << "tarnix-sweep: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Runs every run of PLAN (a TOML file: engrams, scripts, cycles, [param] lists swept, or\n"
+      "[[run]] tables) with tarnix-replay, N at a time, each in OUT/runs/ID, then gathers\n"
+      "them into OUT/results.sqlite and OUT/SWEEP.html. Ctrl-C or SIGTERM stops the sweep\n"
+      "keeping every finished run; running it again skips those and resumes the runs cut\n"
+      "short from their checkpoints. A run that fails is recorded and the sweep goes on.\n"
+      "On a cluster: --emit slurm or --emit parallel writes the tasks, each task runs\n"
+      "--run ID, and --gather builds the database once they are done (docs/sweeps.md).",
+      "tarnix-sweep"};
+  tarnix_cli::add_version(app);
+  std::string plan_file, out, run_id, emit;
+  int jobs = static_cast<int>(std::thread::hardware_concurrency());
+  if (jobs < 1) jobs = 1;
+  bool gather_only = false;
+  sweep::EmitOptions emit_options;
+  app.add_option("PLAN", plan_file, "The plan (TOML)")->required()->check(CLI::ExistingFile);
+  app.add_option("-o,--output", out, "The sweep's folder (default: PLAN without .toml)")
+      ->option_text("OUT");
+  app.add_option("-j,--jobs", jobs, "Runs at a time (default: the cores)")
+      ->option_text("N")
+      ->check(CLI::Range(1, 4096));
+  auto* run_opt = app.add_option("--run", run_id, "Run the one run ID in OUT/runs/ID (a task)")
+                      ->option_text("ID");
+  auto* gather_opt = app.add_flag("--gather", gather_only,
+                                  "Build OUT/results.sqlite and OUT/SWEEP.html from the run "
+                                  "folders, running nothing");
+  auto* emit_opt = app.add_option("--emit", emit,
+                                  "Write OUT/sweep.sbatch (a Slurm job array) or OUT/jobs.txt "
+                                  "(a job list for GNU parallel), running nothing")
+                       ->option_text("slurm|parallel")
+                       ->check(CLI::IsMember({"slurm", "parallel"}));
+  app.add_option("--chunk", emit_options.chunk, "With --emit slurm: runs per task (default 1)")
+      ->option_text("N")
+      ->check(CLI::Range(1, 1000000))
+      ->needs(emit_opt);
+  app.add_option("--limit", emit_options.limit,
+                 "With --emit slurm: at most N tasks at once (the array's %N)")
+      ->option_text("N")
+      ->check(CLI::Range(1, 1000000))
+      ->needs(emit_opt);
+  run_opt->excludes(gather_opt)->excludes(emit_opt);
+  gather_opt->excludes(emit_opt);
+  app.footer(
+      "Reads:  PLAN, the engram folders and scripts it names\n"
+      "Writes: OUT/engrams/ (each engram compiled once), OUT/runs/ID/ (inputs, every output,\n"
+      "        RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
+      "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
+      "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
+      "sweep); 1 when an engram could not be compiled or a run could not be run; 2 for a usage\n"
+      "error or a mistake in PLAN (named with its line and column); 128 + the signal when a\n"
+      "stop signal ended the sweep.");
+  const int parsed = tarnix_cli::parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
+
+  sweep::Plan plan;
+  try {
+    plan = sweep::read_plan(plan_file);
+  } catch (const sweep::PlanError& e) {
+    std::cerr << plan_file << ":" << e.line << ":" << e.column << ": error: " << e.what() << "\n";
+    return 2;
+  }
+  fs::path out_dir = out;
+  if (out.empty()) out_dir = fs::path(plan_file).replace_extension();
+  sweep::Layout layout{fs::absolute(out_dir).lexically_normal(), own_folder(argv[0])};
+  std::error_code ec;
+  fs::create_directories(layout.out / "runs", ec);
+  if (ec) {
+    std::cerr << "tarnix-sweep: cannot make " << layout.out.string() << ": " << ec.message()
+              << "\n";
+    return 1;
+  }
+
+  if (!run_id.empty()) {
+    for (const sweep::Run& run : plan.runs) {
+      if (run.id != run_id) continue;
+      sweep::catch_stop_signals();
+      return sweep::run_one(plan, run, layout, std::cout);
+    }
+    std::cerr << "tarnix-sweep: --run: the plan has no run " << run_id << " (001 to "
+              << plan.runs.back().id << ")\n";
+    return 2;
+  }
+  if (!emit.empty()) {
+    try {
+      const fs::path file = emit == "slurm" ? sweep::emit_slurm(plan, layout, emit_options)
+                                            : sweep::emit_parallel(plan, layout);
+      std::cout << "tarnix-sweep: wrote " << file.string() << " (" << plan.runs.size()
+                << " runs)\n";
+    } catch (const std::exception& e) {
+      std::cerr << "tarnix-sweep: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (gather_only) return gather_all(plan, layout);
+
+  const int status = sweep::run_pool(plan, layout, {jobs, ::isatty(STDERR_FILENO) == 1}, std::cerr);
+  if (status > 1) return status;
+  const int gathered = gather_all(plan, layout);
+  if (gathered == 0)
+    std::cout << "tarnix-sweep: " << plan.runs.size() << " runs in "
+              << (layout.out / "results.sqlite").string() << " and "
+              << (layout.out / "SWEEP.html").string() << "\n";
+  return status != 0 ? status : gathered;
+}

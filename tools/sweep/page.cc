@@ -1,0 +1,352 @@
+#include "tools/sweep/page.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tools/report/page.h"
+#include "tools/report/series.h"
+#include "tools/sweep/database.h"
+#include "tools/sweep/folders.h"
+#include "tools/sweep/gather.h"
+
+namespace report_assets {
+extern const char kChartJs[];
+extern const char kChartCss[];
+}  // namespace report_assets
+
+namespace sweep {
+
+using nlohmann::json;
+
+namespace {
+
+// The per-cycle measures plotted, with their titles.
+const std::pair<const char*, const char*> kMeasures[] = {
+    {"lineno", "lineno (last line of the line table)"},
+    {"learned_in_use", "learned nodes in use"},
+    {"pl", "pl (level)"},
+    {"fatigue", "fatigue"},
+    {"ideas", "ideas per cycle"},
+    {"stkpntr", "stkpntr (program stack depth)"},
+    {"psrc", "psrc"},
+    {"hold", "hold"},
+    {"x", "visual pointer x"},
+    {"y", "visual pointer y"},
+    {"learned", "lines learned per cycle"},
+    {"forgotten", "nodes forgotten per cycle"},
+    {"printed", "characters printed per cycle"},
+};
+
+// A JSON text safe inside a <script> element.
+std::string script_json(const json& j) {
+  std::string s = j.dump(-1, ' ', true, json::error_handler_t::replace);
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '<' && i + 1 < s.size() && s[i + 1] == '/') {
+      out += "<\\/";
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// The runs table as rows of values by column name, and the parameter columns.
+json read_runs(Database& db, std::vector<std::string>& params) {
+  Statement q(db, "SELECT * FROM runs ORDER BY id");
+  json runs = json::array();
+  bool in_params = false;
+  for (int c = 0; c < q.columns(); ++c) {
+    const std::string name = q.column_name(c);
+    if (name == "status") in_params = false;
+    if (in_params) params.push_back(name);
+    if (name == "cycles") in_params = true;
+  }
+  while (q.next()) {
+    json row = json::object();
+    for (int c = 0; c < q.columns(); ++c) {
+      const std::string name = q.column_name(c);
+      if (q.is_null(c)) {
+        row[name] = nullptr;
+      } else if (name == "wall_time") {
+        row[name] = q.real(c);
+      } else if (name == "id" || name == "engram" || name == "script" || name == "status" ||
+                 name == "message") {
+        row[name] = q.text(c);
+      } else {
+        row[name] = q.integer(c);
+      }
+    }
+    runs.push_back(row);
+  }
+  return runs;
+}
+
+// Each measure: per run, its series thinned so that the plot holds a few thousand points.
+json read_measures(Database& db, size_t run_count) {
+  const size_t per_run = std::max<size_t>(40, kMaxSweepPlotPoints / std::max<size_t>(1, run_count));
+  std::string columns = "run, cycle";
+  for (const auto& [name, title] : kMeasures) columns += std::string(", ") + name;
+  Statement q(db, "SELECT " + columns + " FROM cycles ORDER BY run, cycle");
+  constexpr size_t kCount = sizeof kMeasures / sizeof kMeasures[0];
+  std::map<std::string, std::vector<int64_t>> xs;
+  std::map<std::string, std::array<std::vector<int32_t>, kCount>> ys;
+  while (q.next()) {
+    const std::string run = q.text(0);
+    xs[run].push_back(q.integer(1));
+    auto& y = ys[run];
+    for (size_t m = 0; m < kCount; ++m)
+      y[m].push_back(static_cast<int32_t>(q.integer(static_cast<int>(m) + 2)));
+  }
+  json measures = json::array();
+  for (size_t m = 0; m < kCount; ++m) {
+    json series = json::object();
+    for (const auto& [run, x] : xs) {
+      const run_report::Thinned t = run_report::thin(x, ys[run][m], per_run);
+      series[run] = {t.x, t.y};
+    }
+    measures.push_back({{"id", std::string("plot-") + kMeasures[m].first},
+                        {"title", kMeasures[m].second},
+                        {"series", series}});
+  }
+  return measures;
+}
+
+// For each run, what it printed after each typed line (and before any).
+json read_printed(Database& db, std::vector<std::string>& typed_words) {
+  Statement q(db, "SELECT run, typed, text FROM printed ORDER BY run, cycle");
+  json printed = json::object();
+  while (q.next()) {
+    const std::string typed = q.is_null(1) ? "" : q.text(1);
+    if (std::find(typed_words.begin(), typed_words.end(), typed) == typed_words.end())
+      typed_words.push_back(typed);
+    json& slot = printed[q.text(0)][typed];
+    slot = (slot.is_string() ? slot.get<std::string>() : std::string()) + q.text(2);
+  }
+  return printed;
+}
+
+const char kStyle[] =
+    "body{font:14px/1.4 system-ui,sans-serif;margin:0 auto;max-width:1300px;padding:1em;"
+    "color:#222}\n"
+    "h1{font-size:1.5em}h2{font-size:1.2em;border-bottom:1px solid #ccc;margin-top:1.6em}\n"
+    "table{border-collapse:collapse}td,th{padding:2px 8px;text-align:left;"
+    "border-bottom:1px solid #eee;vertical-align:top}\n"
+    "th.sort{cursor:pointer;user-select:none}th.sort:hover{background:#eef}\n"
+    "td.n{text-align:right;font-variant-numeric:tabular-nums}\n"
+    ".plots{display:grid;grid-template-columns:repeat(auto-fill,minmax(600px,1fr));gap:0.5em}\n"
+    ".note{color:#666}#errors{color:#b00;white-space:pre-wrap}\n"
+    "fieldset{display:inline-block;margin:0 0.5em 0.5em 0;vertical-align:top}\n"
+    ".swatch{display:inline-block;width:0.8em;height:0.8em;margin-right:4px}\n"
+    "tr.failed td{background:#fdd}\n";
+
+}  // namespace
+
+void write_page(const std::filesystem::path& db_path, const std::filesystem::path& page) {
+  Database db(db_path, true);
+  std::vector<std::string> params, typed_words;
+  json data = json::object();
+  data["runs"] = read_runs(db, params);
+  data["params"] = params;
+  data["measures"] = read_measures(db, data["runs"].size());
+  data["printed"] = read_printed(db, typed_words);
+  data["typed"] = typed_words;
+
+  std::ostringstream out;
+  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      << "<title>tarnix sweep</title>\n<style>\n"
+      << report_assets::kChartCss << "\n"
+      << kStyle << "</style>\n</head>\n<body>\n"
+      << "<h1>tarnix sweep</h1>\n<div id=\"errors\"></div>\n"
+      << "<p class=\"note\">" << data["runs"].size() << " runs, from "
+      << run_report::html_text(db_path.filename().string()) << ".</p>\n"
+      << "<h2 id=\"filters-title\">Filters</h2>\n<div id=\"filters\"></div>\n"
+      << "<p>Colour the lines by <select id=\"colour-by\"></select> <span "
+         "id=\"legend\"></span></p>\n"
+      << "<h2 id=\"runs-title\">Runs</h2>\n<p class=\"note\">Click a column's title to sort by "
+         "it; each run's own report is linked.</p>\n<table id=\"runs\"></table>\n"
+      << "<h2 id=\"plots-title\">Over the cycles</h2>\n<p class=\"note\">One line per run. Drag "
+         "across a plot to zoom in, double-click to zoom out. Long runs are thinned to the "
+         "lowest and highest value of each span of cycles.</p>\n<div class=\"plots\">\n";
+  for (const json& m : data["measures"])
+    out << "<div class=\"plot\" id=\"" << m["id"].get<std::string>() << "\"></div>\n";
+  out << "</div>\n<h2 id=\"printed-title\">What each run printed for each typed line</h2>\n"
+      << "<table id=\"printed\"></table>\n";
+  out << "<script>\n" << report_assets::kChartJs << "\n</script>\n";
+  out << "<script type=\"application/json\" id=\"sweep-data\">" << script_json(data)
+      << "</script>\n";
+  out << R"JS(<script>
+(function () {
+  var errors = [];
+  function mark() {
+    document.getElementById('errors').textContent = errors.join('\n');
+    document.body.setAttribute('data-status', errors.length ? 'error' : 'ok');
+  }
+  window.addEventListener('error', function (e) { errors.push(String(e.message)); mark(); });
+  var palette = ['#1f77b4', '#d62728', '#2ca02c', '#ff7f0e', '#9467bd', '#8c564b', '#e377c2',
+                 '#7f7f7f', '#bcbd22', '#17becf'];
+  function el(tag, text, cls) {
+    var e = document.createElement(tag);
+    if (text !== undefined && text !== null) e.textContent = String(text);
+    if (cls) e.className = cls;
+    return e;
+  }
+  try {
+    var d = JSON.parse(document.getElementById('sweep-data').textContent);
+    var keys = ['engram', 'script'].concat(d.params);
+    var hidden = {};            // key -> {value: true} of values filtered out
+    var colourBy = d.params.length ? d.params[0] : 'engram';
+    var sortKey = 'id', sortUp = true;
+    var plots = [];
+
+    function values(key) {
+      var seen = [];
+      d.runs.forEach(function (r) { if (seen.indexOf(r[key]) < 0) seen.push(r[key]); });
+      return seen.sort(function (a, b) { return a < b ? -1 : a > b ? 1 : 0; });
+    }
+    function shown(r) {
+      return keys.every(function (k) { return !(hidden[k] && hidden[k][r[k]]); });
+    }
+    function colour(r) {
+      return palette[values(colourBy).indexOf(r[colourBy]) % palette.length];
+    }
+
+    // Filters: one set of boxes per parameter.
+    var filters = document.getElementById('filters');
+    keys.forEach(function (k) {
+      var vs = values(k);
+      if (vs.length < 2) return;
+      var fs = el('fieldset'); fs.appendChild(el('legend', k));
+      vs.forEach(function (v) {
+        var label = el('label'), box = el('input');
+        box.type = 'checkbox'; box.checked = true;
+        box.addEventListener('change', function () {
+          hidden[k] = hidden[k] || {}; hidden[k][v] = !box.checked; update();
+        });
+        label.appendChild(box); label.appendChild(document.createTextNode(' ' + v + ' '));
+        fs.appendChild(label);
+      });
+      filters.appendChild(fs);
+    });
+    var select = document.getElementById('colour-by');
+    keys.forEach(function (k) {
+      var o = el('option', k); o.value = k; if (k === colourBy) o.selected = true;
+      select.appendChild(o);
+    });
+    select.addEventListener('change', function () { colourBy = select.value; drawPlots(); update(); });
+
+    var columns = ['id', 'engram', 'script', 'cycles'].concat(d.params,
+        ['status', 'exit_status', 'end_cycle', 'lines_learned', 'nodes_forgotten', 'wall_time',
+         'message']);
+    function drawTable() {
+      var t = document.getElementById('runs');
+      t.textContent = '';
+      var head = el('tr');
+      columns.forEach(function (c) {
+        var th = el('th', c + (c === sortKey ? (sortUp ? ' \u25b2' : ' \u25bc') : ''), 'sort');
+        th.addEventListener('click', function () {
+          sortUp = c === sortKey ? !sortUp : true; sortKey = c; drawTable();
+        });
+        head.appendChild(th);
+      });
+      head.appendChild(el('th', 'report'));
+      t.appendChild(head);
+      var rows = d.runs.filter(shown).slice().sort(function (a, b) {
+        var x = a[sortKey], y = b[sortKey];
+        var c = x === y ? 0 : x === null ? -1 : y === null ? 1 : x < y ? -1 : 1;
+        return sortUp ? c : -c;
+      });
+      rows.forEach(function (r) {
+        var tr = el('tr', undefined, r.status === 'failed' ? 'failed' : '');
+        tr.setAttribute('data-run', r.id);
+        columns.forEach(function (c) {
+          var td = el('td', r[c], typeof r[c] === 'number' ? 'n' : '');
+          if (c === 'id') {
+            td.textContent = '';
+            var s = el('span', undefined, 'swatch'); s.style.background = colour(r);
+            td.appendChild(s); td.appendChild(document.createTextNode(r.id));
+          }
+          tr.appendChild(td);
+        });
+        var link = el('a', 'report'); link.href = 'runs/' + r.id + '/REPORT.html';
+        var td = el('td'); td.appendChild(link); tr.appendChild(td);
+        t.appendChild(tr);
+      });
+    }
+
+    function drawPlots() {
+      plots.forEach(function (u) { u.destroy(); });
+      plots = [];
+      d.measures.forEach(function (m) {
+        var box = document.getElementById(m.id);
+        var ids = d.runs.map(function (r) { return r.id; }).filter(function (id) { return m.series[id]; });
+        var tables = ids.map(function (id) { return m.series[id]; });
+        var points = tables.reduce(function (n, t) { return n + t[0].length; }, 0);
+        var data = tables.length ? uPlot.join(tables) : [[]];
+        var series = [{ label: 'cycle' }];
+        ids.forEach(function (id) {
+          var r = d.runs.filter(function (x) { return x.id === id; })[0];
+          series.push({ label: id, stroke: colour(r), width: 1, spanGaps: true, show: shown(r) });
+        });
+        var opts = {
+          title: m.title, width: Math.max(500, (box.clientWidth || 600) - 4), height: 200,
+          cursor: { sync: { key: 'cycles' }, drag: { x: true, y: false } },
+          scales: { x: { time: false } },
+          legend: { show: false },
+          series: series,
+          hooks: { draw: [function () { box.setAttribute('data-drawn', String(points)); }] }
+        };
+        plots.push(new uPlot(opts, data, box));
+      });
+    }
+
+    function drawPrinted() {
+      var t = document.getElementById('printed');
+      t.textContent = '';
+      var head = el('tr'); head.appendChild(el('th', 'run'));
+      d.typed.forEach(function (w) { head.appendChild(el('th', w === '' ? '(before any typed line)' : w)); });
+      t.appendChild(head);
+      d.runs.filter(shown).forEach(function (r) {
+        var tr = el('tr'); tr.appendChild(el('td', r.id));
+        var p = d.printed[r.id] || {};
+        d.typed.forEach(function (w) { tr.appendChild(el('td', p[w] === undefined ? '' : p[w])); });
+        t.appendChild(tr);
+      });
+    }
+
+    function update() {
+      drawTable();
+      drawPrinted();
+      plots.forEach(function (u) {
+        for (var i = 1; i < u.series.length; ++i) {
+          var r = d.runs.filter(function (x) { return x.id === u.series[i].label; })[0];
+          if (r) u.setSeries(i, { show: shown(r) });
+        }
+      });
+      var legend = document.getElementById('legend');
+      legend.textContent = '';
+      values(colourBy).forEach(function (v, i) {
+        var s = el('span', undefined, 'swatch'); s.style.background = palette[i % palette.length];
+        legend.appendChild(s); legend.appendChild(document.createTextNode(v + '  '));
+      });
+    }
+
+    drawPlots();
+    update();
+  } catch (e) {
+    errors.push(String(e && e.stack || e));
+  }
+  mark();
+})();
+</script>
+</body>
+</html>
+)JS";
+  write_text(page, out.str());
+}
+
+}  // namespace sweep

@@ -1,0 +1,312 @@
+#include "tools/sweep/plan.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <array>
+
+#include "engine/cycle/params.h"
+#include "engine/store/registers.h"
+#include "engine/store/textin.h"
+#include "tools/replay/script.h"
+
+namespace sweep {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const toml::source_region& at, const std::string& what) {
+  throw PlanError(what, static_cast<int>(at.begin.line), static_cast<int>(at.begin.column));
+}
+
+// Entries of a table in the order the file writes them: toml++ keeps them sorted by key.
+std::vector<std::pair<std::string, const toml::node*>> in_file_order(const toml::table& t) {
+  std::vector<std::pair<std::string, const toml::node*>> entries;
+  std::vector<toml::source_position> at;
+  for (auto&& [key, node] : t) entries.emplace_back(std::string(key.str()), &node);
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    const auto pa = a.second->source().begin, pb = b.second->source().begin;
+    return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+  });
+  return entries;
+}
+
+// The place of a PARAM.TXT number named by its register; -1 for a name that is none.
+int param_index(const std::string& name) {
+  const tarnix::Register* r = tarnix::find_register(name);
+  if (r == nullptr) return -1;
+  for (int i = 0; i < tarnix::kParamCount; ++i) {
+    if (tarnix::kParamFields[i] == r->field) return i;
+  }
+  return -1;
+}
+
+std::string known_names() {
+  std::string list;
+  for (const std::string& n : param_names()) list += (list.empty() ? "" : ", ") + n;
+  return list;
+}
+
+int32_t int32_of(const toml::node& n, const std::string& what) {
+  const auto v = n.value<int64_t>();
+  if (!n.is_integer() || !v) fail(n.source(), what + " must be a whole number");
+  if (*v < INT32_MIN || *v > INT32_MAX) fail(n.source(), what + " does not fit 32 bits");
+  return static_cast<int32_t>(*v);
+}
+
+std::string string_of(const toml::node& n, const std::string& what) {
+  const auto v = n.value<std::string>();
+  if (!n.is_string() || !v) fail(n.source(), what + " must be a string");
+  return *v;
+}
+
+// The engram folder named by `n`, checked: its inputs there and its PARAM.TXT one start-up
+// takes. Returns the ten numbers of its PARAM.TXT.
+std::array<int32_t, tarnix::kParamCount> check_engram(const toml::node& n, const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) fail(n.source(), "no engram folder " + dir.string());
+  const bool source = fs::exists(dir / "ENGRAM.TXT", ec);
+  for (const char* file : {"VIS.TXT", "VIS1.TXT", "PARAM.TXT"}) {
+    if (!fs::exists(dir / file, ec)) fail(n.source(), dir.string() + " has no " + file);
+  }
+  if (source && !fs::exists(dir / "ARY.TXT", ec))
+    fail(n.source(), dir.string() + " has ENGRAM.TXT but no ARY.TXT");
+  if (!source && !fs::exists(dir / "LRN.TXT", ec))
+    fail(n.source(), dir.string() + " has neither ENGRAM.TXT nor a compiled LRN.TXT");
+  tarnix::TextIn in;
+  if (!in.open((dir / "PARAM.TXT").string()))
+    fail(n.source(), "cannot read " + (dir / "PARAM.TXT").string());
+  std::array<int32_t, tarnix::kParamCount> values{};
+  for (int32_t& v : values) {
+    if (tarnix::read_param(in, v).how != tarnix::TextIn::IntRead::kValue)
+      fail(n.source(), (dir / "PARAM.TXT").string() +
+                           " does not hold the ten numbers start-up "
+                           "reads (tarnix-lint says where)");
+  }
+  return values;
+}
+
+void check_script(const toml::node& n, const fs::path& path) {
+  std::vector<tarnix::ScriptLine> lines;
+  std::string error;
+  if (!tarnix::load_script(path.string(), lines, error)) fail(n.source(), error);
+}
+
+// A value or a list of values: the list swept, a single value fixed.
+struct Axis {
+  std::string name;
+  int index;
+  std::vector<int32_t> values;
+  bool swept;
+};
+
+std::vector<Axis> read_params(const toml::node* node, bool lists_allowed) {
+  std::vector<Axis> axes;
+  if (node == nullptr) return axes;
+  const toml::table* t = node->as_table();
+  if (t == nullptr) fail(node->source(), "[param] must be a table of PARAM.TXT values by name");
+  for (const auto& [name, value] : in_file_order(*t)) {
+    const int index = param_index(name);
+    if (index < 0)
+      fail(value->source(),
+           "no PARAM.TXT number is called " + name + " (they are " + known_names() + ")");
+    Axis axis{name, index, {}, false};
+    if (const toml::array* list = value->as_array()) {
+      if (!lists_allowed)
+        fail(value->source(), "a list of values sweeps only without [[run]] tables: give " + name +
+                                  " one value here");
+      if (list->empty()) fail(value->source(), name + " lists no value");
+      for (const toml::node& v : *list) axis.values.push_back(int32_of(v, name));
+      axis.swept = true;
+    } else {
+      axis.values.push_back(int32_of(*value, name));
+    }
+    axes.push_back(std::move(axis));
+  }
+  return axes;
+}
+
+const toml::array& string_list(const toml::node& n, const std::string& what) {
+  const toml::array* list = n.as_array();
+  if (list == nullptr || list->empty()) fail(n.source(), what + " must be a list of paths");
+  for (const toml::node& v : *list) string_of(v, what + "'s entries");
+  return *list;
+}
+
+int64_t read_cycles(const toml::node& n) {
+  const auto v = n.value<int64_t>();
+  if (!n.is_integer() || !v || *v < 1 || *v > INT32_MAX)
+    fail(n.source(), "cycles must be a whole number from 1 on");
+  return *v;
+}
+
+// Every run needs the engine's own value of each parameter the plan names, for its row.
+struct Builder {
+  Plan& plan;
+  fs::path base;
+  std::map<std::string, std::array<int32_t, tarnix::kParamCount>> engram_params;
+
+  const std::array<int32_t, tarnix::kParamCount>& engram(const toml::node& n, Run& run) {
+    run.engram = string_of(n, "engram");
+    run.engram_dir = (base / run.engram).lexically_normal();
+    auto it = engram_params.find(run.engram_dir.string());
+    if (it == engram_params.end())
+      it = engram_params.emplace(run.engram_dir.string(), check_engram(n, run.engram_dir)).first;
+    return it->second;
+  }
+  void script(const toml::node& n, Run& run) {
+    run.script = string_of(n, "script");
+    run.script_path = (base / run.script).lexically_normal();
+    check_script(n, run.script_path);
+  }
+  // The run's value of every named parameter: the plan's, else its engram's own.
+  void finish(Run& run, const std::array<int32_t, tarnix::kParamCount>& own,
+              const std::map<std::string, int32_t>& set) {
+    for (const std::string& name : plan.param_names) {
+      const int index = param_index(name);
+      const auto it = set.find(name);
+      run.params.push_back(
+          {name, index, it != set.end() ? it->second : own[static_cast<size_t>(index)]});
+    }
+    plan.runs.push_back(std::move(run));
+  }
+};
+
+void add_name(Plan& plan, const std::string& name) {
+  if (std::find(plan.param_names.begin(), plan.param_names.end(), name) == plan.param_names.end())
+    plan.param_names.push_back(name);
+}
+
+// Every combination: engram, then script, then each list in the plan's order, the last
+// changing fastest.
+void combinations(const toml::table& t, Builder& b) {
+  const toml::node* engrams = t.get("engrams");
+  const toml::node* scripts = t.get("scripts");
+  if (engrams == nullptr) throw PlanError("the plan names no engrams (engrams = [...])", 1, 1);
+  if (scripts == nullptr) throw PlanError("the plan names no scripts (scripts = [...])", 1, 1);
+  const toml::node* cycles = t.get("cycles");
+  if (cycles == nullptr) throw PlanError("the plan gives no cycles (cycles = N)", 1, 1);
+  const int64_t end = read_cycles(*cycles);
+  const std::vector<Axis> axes = read_params(t.get("param"), true);
+  for (const Axis& a : axes) add_name(b.plan, a.name);
+  const toml::array& engram_list = string_list(*engrams, "engrams");
+  const toml::array& script_list = string_list(*scripts, "scripts");
+  for (const toml::node& s : script_list) {
+    Run probe;
+    b.script(s, probe);
+  }
+  for (const toml::node& e : engram_list) {
+    for (const toml::node& s : script_list) {
+      std::vector<size_t> at(axes.size(), 0);
+      for (bool more = true; more;) {
+        Run run;
+        const auto own = b.engram(e, run);
+        b.script(s, run);
+        run.cycles = end;
+        std::map<std::string, int32_t> set;
+        for (size_t i = 0; i < axes.size(); ++i) set[axes[i].name] = axes[i].values[at[i]];
+        b.finish(run, own, set);
+        more = false;
+        for (size_t i = axes.size(); i-- > 0;) {
+          if (++at[i] < axes[i].values.size()) {
+            more = true;
+            break;
+          }
+          at[i] = 0;
+        }
+      }
+    }
+  }
+}
+
+// [[run]] tables: each names its engram, script and parameters; [param] and cycles at the top
+// are every run's defaults.
+void listed_runs(const toml::table& t, const toml::array& list, Builder& b) {
+  for (const char* key : {"engrams", "scripts"}) {
+    if (const toml::node* n = t.get(key))
+      fail(n->source(), std::string(key) + " sweeps; with [[run]] tables each run names its own");
+  }
+  int64_t default_cycles = 0;
+  if (const toml::node* n = t.get("cycles")) default_cycles = read_cycles(*n);
+  const std::vector<Axis> defaults = read_params(t.get("param"), false);
+  for (const Axis& a : defaults) add_name(b.plan, a.name);
+  std::vector<std::vector<Axis>> own_params;
+  for (const toml::node& entry : list) {
+    const toml::table* r = entry.as_table();
+    if (r == nullptr) fail(entry.source(), "run must be a table");
+    for (const auto& [key, value] : in_file_order(*r)) {
+      if (key != "engram" && key != "script" && key != "cycles" && key != "param")
+        fail(value->source(), "a run takes engram, script, cycles and param, not " + key);
+    }
+    own_params.push_back(read_params(r->get("param"), false));
+    for (const Axis& a : own_params.back()) add_name(b.plan, a.name);
+  }
+  size_t i = 0;
+  for (const toml::node& entry : list) {
+    const toml::table& r = *entry.as_table();
+    Run run;
+    const toml::node* engram = r.get("engram");
+    const toml::node* script = r.get("script");
+    if (engram == nullptr) fail(entry.source(), "this run names no engram");
+    if (script == nullptr) fail(entry.source(), "this run names no script");
+    const auto own = b.engram(*engram, run);
+    b.script(*script, run);
+    run.cycles = default_cycles;
+    if (const toml::node* n = r.get("cycles")) run.cycles = read_cycles(*n);
+    if (run.cycles == 0) fail(entry.source(), "this run gives no cycles, nor does the plan");
+    std::map<std::string, int32_t> set;
+    for (const Axis& a : defaults) set[a.name] = a.values[0];
+    for (const Axis& a : own_params[i]) set[a.name] = a.values[0];
+    b.finish(run, own, set);
+    ++i;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> param_names() {
+  std::vector<std::string> names(tarnix::kParamCount);
+  size_t count = 0;
+  const tarnix::Register* regs = tarnix::registers(count);
+  for (size_t r = 0; r < count; ++r) {
+    for (int i = 0; i < tarnix::kParamCount; ++i) {
+      if (tarnix::kParamFields[i] == regs[r].field) names[static_cast<size_t>(i)] = regs[r].name;
+    }
+  }
+  return names;
+}
+
+Plan read_plan(const fs::path& file) {
+  Plan plan;
+  plan.file = fs::absolute(file).lexically_normal();
+  toml::table t;
+  try {
+    t = toml::parse_file(plan.file.string());
+  } catch (const toml::parse_error& e) {
+    const auto& at = e.source().begin;
+    throw PlanError(std::string(e.description()), static_cast<int>(at.line),
+                    static_cast<int>(at.column));
+  }
+  for (const auto& [key, value] : in_file_order(t)) {
+    if (key != "engrams" && key != "scripts" && key != "cycles" && key != "param" && key != "run")
+      fail(value->source(),
+           "a plan takes engrams, scripts, cycles, [param] and [[run]], not " + key);
+  }
+  Builder b{plan, plan.file.parent_path(), {}};
+  if (const toml::node* runs = t.get("run")) {
+    const toml::array* list = runs->as_array();
+    if (list == nullptr || list->empty()) fail(runs->source(), "run must be [[run]] tables");
+    listed_runs(t, *list, b);
+  } else {
+    combinations(t, b);
+  }
+  const size_t width = std::max<size_t>(3, std::to_string(plan.runs.size()).size());
+  for (size_t i = 0; i < plan.runs.size(); ++i) {
+    std::string id = std::to_string(i + 1);
+    plan.runs[i].id = std::string(width - id.size(), '0') + id;
+  }
+  return plan;
+}
+
+}  // namespace sweep

@@ -1,0 +1,24 @@
+// The local pool: every unfinished run of a plan, a few at a time, each its own process
+// (`tarnix-sweep PLAN -o OUT --run ID`, as a cluster task runs it).
+#pragma once
+
+#include <ostream>
+
+#include "tools/sweep/folders.h"
+
+namespace sweep {
+
+struct PoolOptions {
+  int jobs = 1;
+  bool progress = false;  // a progress bar on standard error (a terminal)
+};
+
+// Compiles the engrams, prepares every run folder, then runs what is not finished. Returns 0
+// when every run finished, 128 + the signal when a stop signal ended the sweep (the runs cut
+// keep their checkpoints), 1 when a run could not be run at all (`say` tells why).
+int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options, std::ostream& say);
+
+// The cycle the run in `dir` has reached, from the end of its record (0 when none yet).
+int64_t reached_cycle(const std::filesystem::path& dir);
+
+}  // namespace sweep

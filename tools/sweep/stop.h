@@ -1,0 +1,16 @@
+// Ctrl-C, SIGTERM and SIGHUP stop a sweep: no new run starts, and every running run is asked
+// once to end as a typed `$` would, keeping a checkpoint to go on from.
+#pragma once
+
+#include <sys/types.h>
+
+namespace sweep {
+
+// Catches the stop signals from here on (without restarting interrupted waits).
+void catch_stop_signals();
+// The stop signal that came, or 0.
+int stop_signal();
+// A stop signal that comes from now on is passed on to `pid` at once (0: to none).
+void pass_stop_to(pid_t pid);
+
+}  // namespace sweep
