@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -91,6 +94,15 @@ bool same_naming(const RunView& a, const RunView& b) {
          a.folder.memlrn == b.folder.memlrn && a.folder.nodelimit == b.folder.nodelimit;
 }
 
+// A record line without its cycle number: what follows `{"cycle":N,`, or the whole line
+// when it does not begin so.
+std::string_view after_cycle(std::string_view raw) {
+  constexpr std::string_view kStart = "{\"cycle\":";
+  if (raw.substr(0, kStart.size()) != kStart) return raw;
+  const size_t comma = raw.find(',');
+  return comma == std::string_view::npos ? raw : raw.substr(comma + 1);
+}
+
 // The first cycle where the records part.
 void compare_records(const RunView& a, const RunView& b, const std::string& na,
                      const std::string& nb, std::ostream& out, bool& same) {
@@ -102,12 +114,25 @@ void compare_records(const RunView& a, const RunView& b, const std::string& na,
     return;
   }
   const bool raw_equal_suffices = same_naming(a, b);
+  // Runs that name their nodes differently are compared in words, a line at a time. A run
+  // repeats itself (3,000 kinds of line in 100,000 idle cycles), and two lines that differ
+  // from a pair already found alike only in their cycle number are alike too: each such pair
+  // is parsed once.
+  std::unordered_set<std::string> alike;
+  std::string pair;
   const size_t n = std::min(a.record.size(), b.record.size());
   for (size_t i = 0; i < n; ++i) {
     if (raw_equal_suffices && a.record[i] == b.record[i]) continue;
+    if (!raw_equal_suffices) {
+      pair.assign(after_cycle(a.record[i])).append(1, '\n').append(after_cycle(b.record[i]));
+      if (alike.count(pair) != 0) continue;
+    }
     const CycleLine ca = parse_cycle(a.record[i]), cb = parse_cycle(b.record[i]);
     auto diffs = cycle_differences(ca, cb, a, b, na, nb);
-    if (diffs.empty()) continue;
+    if (diffs.empty()) {
+      if (!raw_equal_suffices) alike.insert(pair);
+      continue;
+    }
     same = false;
     out << "first difference at cycle " << ca.cycle << ":\n";
     for (const std::string& d : diffs) out << "  " << d << "\n";
