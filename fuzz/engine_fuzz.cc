@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/cycle/engine.h"
+#include "host/engine.h"
 #include "fuzz/harness.h"
-#include "tools/replay/script.h"
+#include "host/script_console.h"
 
 namespace {
 

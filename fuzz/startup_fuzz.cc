@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/cycle/engine.h"
+#include "host/engine.h"
 #include "fuzz/harness.h"
-#include "tools/replay/script.h"
+#include "host/script_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* kFiles[] = {"LRN.TXT", "LOG.TXT",  "PARAM.TXT",

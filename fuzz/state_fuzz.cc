@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/cycle/driver.h"
-#include "engine/store/checksum.h"
+#include "formats/checksum.h"
 #include "engine/store/console.h"
 #include "engine/store/snapshot.h"
 #include "fuzz/harness.h"

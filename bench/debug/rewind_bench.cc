@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/support/scratch.h"
-#include "engine/cycle/engine.h"
+#include "host/engine.h"
 #include "tools/compiler/compiler.h"
 #include "tools/debug/debugger.h"
 #include "tools/wordlist/fennick.h"

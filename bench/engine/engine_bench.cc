@@ -11,7 +11,7 @@
 #include "bench/support/ratio.h"
 #include "engine/actions/actions.h"
 #include "engine/cycle/chain.h"
-#include "engine/cycle/startup.h"
+#include "host/startup.h"
 #include "engine/store/console.h"
 #include "engine/store/learn.h"
 #include "engine/store/load.h"

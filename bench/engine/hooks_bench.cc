@@ -7,7 +7,7 @@
 
 #include "bench/support/console.h"
 #include "engine/cycle/driver.h"
-#include "engine/cycle/startup.h"
+#include "host/startup.h"
 #include "engine/store/console.h"
 #include "engine/store/hooks.h"
 #include "engine/store/load.h"

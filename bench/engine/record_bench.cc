@@ -9,8 +9,8 @@
 
 #include "bench/support/console.h"
 #include "bench/support/scratch.h"
-#include "engine/cycle/engine.h"
-#include "engine/cycle/record.h"
+#include "host/engine.h"
+#include "host/record.h"
 #include "engine/store/console.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/cycle/startup.h"
+#include "host/startup.h"
 #include "engine/store/console.h"
 #include "engine/store/load.h"
 #include "engine/store/state.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/support/scratch.h"
-#include "engine/store/limits.h"
+#include "formats/limits.h"
 
 namespace bench_support {
 

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/actions/actions.h"
-#include "engine/store/nodes.h"
+#include "formats/nodes.h"
 
 namespace tarnix {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/store/state.h"
-#include "engine/store/textin.h"
+#include "formats/textin.h"
 
 namespace tarnix {
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "engine/store/format.h"
-#include "engine/store/limits.h"
+#include "formats/limits.h"
 #include "engine/store/writer.h"
 
 namespace tarnix {

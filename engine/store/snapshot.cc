@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/store/checksum.h"
+#include "formats/checksum.h"
 #include "engine/store/console.h"
 #include "engine/store/registers.h"
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/store/hooks.h"
-#include "engine/store/limits.h"
-#include "engine/store/textin.h"
-#include "engine/store/wordlist.h"
+#include "formats/limits.h"
+#include "formats/textin.h"
+#include "formats/wordlist.h"
 #include "engine/store/writer.h"
 
 namespace tarnix {

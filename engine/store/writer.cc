@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/store/checksum.h"
+#include "formats/checksum.h"
 
 namespace tarnix {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/cycle/record.h"
+#include "host/record.h"
 #include "engine/store/snapshot.h"
-#include "tools/names/node_names.h"
+#include "host/node_names.h"
 
 namespace tarnix_python {
 

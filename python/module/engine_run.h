@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cycle/session.h"
+#include "host/session.h"
 #include "python/module/python_console.h"
 
 namespace tarnix_python {

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "engine/store/checksum.h"
-#include "engine/store/limits.h"
+#include "formats/checksum.h"
+#include "formats/limits.h"
 
 namespace tarnix_python {
 

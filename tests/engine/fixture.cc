@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "engine/cycle/chain.h"
-#include "engine/cycle/engine.h"
-#include "engine/cycle/startup.h"
+#include "host/engine.h"
+#include "host/startup.h"
 #include "engine/store/load.h"
 
 namespace engine_test {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/store/console.h"
-#include "engine/store/nodes.h"
+#include "formats/nodes.h"
 #include "engine/store/state.h"
 #include "tests/support/support.h"
-#include "tools/replay/script.h"
+#include "host/script_console.h"
 
 namespace engine_test {
 

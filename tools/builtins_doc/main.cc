@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tools/builtins_doc/builtins_doc.h"
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Writes the reference of the engine's built-in nodes as Markdown.", "builtins-doc"};

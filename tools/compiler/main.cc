@@ -1,7 +1,7 @@
 // lorvex: compiles the engram source in the current folder into the engine's numeric engram.
 #include <iostream>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/compiler/compiler.h"
 
 int main(int argc, char** argv) {

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "engine/store/nodes.h"
+#include "formats/nodes.h"
 #include "engine/store/registers.h"
 #include "tools/debug/debugger.h"
-#include "tools/names/node_names.h"
+#include "host/node_names.h"
 
 namespace tarnix {
 

@@ -14,7 +14,7 @@
 
 #include "engine/store/console.h"
 #include "engine/store/writer.h"
-#include "tools/replay/script.h"
+#include "host/script_console.h"
 
 namespace tarnix {
 

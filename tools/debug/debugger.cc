@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "tools/names/node_names.h"
+#include "host/node_names.h"
 
 namespace tarnix {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/cycle/engine.h"
-#include "tools/cli/command_line.h"
+#include "host/engine.h"
+#include "host/cli/command_line.h"
 #include "tools/debug/debug_console.h"
 #include "tools/debug/debugger.h"
 #include "tools/debug/prompt.h"

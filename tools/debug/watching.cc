@@ -4,7 +4,7 @@
 
 #include "engine/store/registers.h"
 #include "tools/debug/debugger.h"
-#include "tools/names/node_names.h"
+#include "host/node_names.h"
 
 namespace tarnix {
 

@@ -2,7 +2,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/diff/compare.h"
 #include "tools/diff/run_view.h"
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/store/nodes.h"
+#include "formats/nodes.h"
 #include "engine/store/registers.h"
 #include "engine/store/snapshot.h"
 #include "engine/store/state.h"

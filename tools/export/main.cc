@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/store/snapshot.h"
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/export/export.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/graph/graph.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/cycle/params.h"
-#include "tools/labels/node_label.h"
+#include "formats/node_label.h"
 
 namespace engram_model {
 

@@ -35,7 +35,7 @@ struct RunFolder {
 
   bool learned_node(int32_t n) const { return n >= memlrn && n <= nodelimit; }
   // What a person reads for node n: the word of a word node, l and the number for a learned
-  // node, otherwise the name every tool gives it (tools/labels: the LOG.TXT name, else the
+  // node, otherwise the name every tool gives it (formats/node_label: the LOG.TXT name, else the
   // built-in list's); a node with neither says so with its number.
   std::string label(int32_t n) const;
   // The name alone when the node has one (word, learned, LOG.TXT, built-in), else "".

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/store/nodes.h"
+#include "formats/nodes.h"
 #include "tools/lint/numbering.h"
 
 namespace lint {

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/lint/lint.h"
 
 int main(int argc, char** argv) {

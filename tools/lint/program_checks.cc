@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/store/nodes.h"
+#include "formats/nodes.h"
 #include "tools/compiler/table_limits.h"
 
 namespace lint {

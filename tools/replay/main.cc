@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/cycle/engine.h"
-#include "engine/cycle/run_options.h"
-#include "engine/cycle/signals.h"
-#include "tools/cli/command_line.h"
-#include "tools/replay/script.h"
+#include "host/engine.h"
+#include "host/run_options.h"
+#include "host/signals.h"
+#include "host/cli/command_line.h"
+#include "host/script_console.h"
 
 int main(int argc, char** argv) {
   CLI::App app{

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/report/report.h"
 
 int main(int argc, char** argv) {

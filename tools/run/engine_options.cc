@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/cycle/run_options.h"
+#include "host/run_options.h"
 #include "engine/store/snapshot.h"
-#include "tools/cli/unknown_options.h"
+#include "host/cli/unknown_options.h"
 
 namespace run {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/run/engine_options.h"
 #include "tools/run/steps.h"
 

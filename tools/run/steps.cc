@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "engine/cycle/run_options.h"
+#include "host/run_options.h"
 
 extern char** environ;
 

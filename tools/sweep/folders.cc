@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
-#include "engine/store/textin.h"
-#include "tools/replay/script.h"
+#include "formats/textin.h"
+#include "host/script_console.h"
 #include "tools/sweep/spawn.h"
 
 namespace sweep {

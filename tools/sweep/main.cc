@@ -5,7 +5,7 @@
 #include <iostream>
 #include <thread>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/sweep/emit.h"
 #include "tools/sweep/gather.h"
 #include "tools/sweep/page.h"

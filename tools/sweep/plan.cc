@@ -7,8 +7,8 @@
 
 #include "engine/cycle/params.h"
 #include "engine/store/registers.h"
-#include "engine/store/textin.h"
-#include "tools/replay/script.h"
+#include "formats/textin.h"
+#include "host/script_console.h"
 
 namespace sweep {
 

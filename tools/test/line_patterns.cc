@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/store/nodes.h"
+#include "formats/nodes.h"
 
 namespace engram_test {
 

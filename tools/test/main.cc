@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/test/runner.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // fennick: the word list WORD.TXT from the engram source ENGRAM.TXT, in the current folder.
 #include <iostream>
 
-#include "tools/cli/command_line.h"
+#include "host/cli/command_line.h"
 #include "tools/wordlist/fennick.h"
 
 int main(int argc, char** argv) {

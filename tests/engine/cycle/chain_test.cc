@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/nodes.h"
+#include "formats/nodes.h"
 #include "tests/engine/run_texts.h"
 
 namespace engine_test {

@@ -12,7 +12,7 @@
 
 #include "engine/store/registers.h"
 #include "engine/store/state.h"
-#include "engine/store/textin.h"
+#include "formats/textin.h"
 #include "tests/support/support.h"
 
 namespace tarnix {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/store/checksum.h"
+#include "formats/checksum.h"
 #include "engine/store/registers.h"
 #include "tests/support/support.h"
 

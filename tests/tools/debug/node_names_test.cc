@@ -1,6 +1,6 @@
 // The debugger names nodes by the rule every tool shares: the engram's name (from LOG.TXT)
 // first, the engine's built-in list's name only where the engram gives none.
-#include "tools/names/node_names.h"
+#include "host/node_names.h"
 
 #include <gtest/gtest.h>
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/cycle/engine.h"
+#include "host/engine.h"
 #include "engine/store/snapshot.h"
 #include "tests/support/support.h"
 #include "tools/debug/debugger.h"
-#include "tools/replay/script.h"
+#include "host/script_console.h"
 
 namespace fs = std::filesystem;
 using test_support::first_difference;

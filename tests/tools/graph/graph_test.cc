@@ -173,7 +173,7 @@ TEST(GraphLoad, StartStateAsTheEngineReadsIt) {
   }
 }
 
-// A node is named as the engram names it, in every tool (tools/labels): the demo's ARY.TXT
+// A node is named as the engram names it, in every tool (formats/node_label): the demo's ARY.TXT
 // calls node 248 "stackempty" where the engine's list says "ppopneg". A built-in the engram
 // leaves unnamed (294, ppop) gets the list's name rather than "(blank name)".
 TEST(GraphLabels, TheEngramsNameFirstTheBuiltInListsOnlyWhereItGivesNone) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cycle/run_options.h"
+#include "host/run_options.h"
 
 namespace {
 

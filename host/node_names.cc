@@ -1,0 +1,93 @@
+#include "host/node_names.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/nodes.h"
+#include "formats/node_label.h"
+
+namespace tarnix {
+
+namespace {
+
+// The name table's entry for n without its padding; the engine shows 14 characters.
+std::string log_name(const State& s, int32_t n) {
+  if (n < 0 || n >= kNameCount) return "";
+  const char* p = s.names[static_cast<size_t>(n)].data();
+  size_t len = 0;
+  while (len < kNameEntryWidth - 1 && p[len] != '\0' && p[len] != '\n' && p[len] != '\r') ++len;
+  while (len > 0 && p[len - 1] == ' ') --len;
+  return std::string(p, len);
+}
+
+// The registers whose value is a node: answers show the node's name beside them.
+constexpr const char* kNodeRegisters[] = {
+    "acn",     "hold",    "nxthold", "statflg", "psrc",    "pdst",    "pout",
+    "prel",    "intrvec", "savhold", "savpsrc", "savdsrc", "savdrel", "savddst",
+    "savds",   "savtrel", "savtdst", "dsrc",    "curdrel", "curddst", "ds",
+    "tmprel",  "tmpdst",  "plsrc",   "plrel",   "pldst",   "plout",   "goodgoal",
+    "goodrel", "gooddst", "goodout", "newnode", "ctlidea", "ctlstrt", "curgoalhld"};
+
+int32_t word_base(const State& s) { return s.wordbase != 0 ? s.wordbase : kWordBase; }
+
+}  // namespace
+
+bool holds_node(const char* name) {
+  return std::any_of(std::begin(kNodeRegisters), std::end(kNodeRegisters),
+                     [name](const char* r) { return std::strcmp(r, name) == 0; });
+}
+
+bool parse_int(const std::string& text, int32_t& value) {
+  size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > int64_t{1} << 31) return false;
+  }
+  if (text[0] == '-') v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool find_node(const State& s, const std::string& arg, int32_t& node, std::string& error) {
+  if (parse_int(arg, node)) return true;
+  if (arg.size() > 2 && arg.front() == '(' && arg.back() == ')') {
+    const int k = s.words.find(arg.substr(1, arg.size() - 2));
+    if (k > 0) {
+      node = add32(word_base(s), k);
+      return true;
+    }
+    error = "no word " + arg + " in WORD.TXT";
+    return false;
+  }
+  for (int32_t n = 0; n < kNameCount; ++n) {
+    if (log_name(s, n) == arg && !arg.empty()) {
+      node = n;
+      return true;
+    }
+  }
+  if (const BuiltinNode* b = find_builtin(arg)) {
+    node = b->number;
+    return true;
+  }
+  error = "no node named \"" + arg + "\"";
+  return false;
+}
+
+std::string node_name(const State& s, int32_t n) {
+  std::string name = labels::node_name(n, log_name(s, n));
+  if (!name.empty()) return name;
+  const int64_t k = int64_t{n} - word_base(s);
+  if (k >= 1 && k <= s.words.size()) return "(" + s.words.words()[static_cast<size_t>(k - 1)] + ")";
+  return "";
+}
+
+std::string node_label(const State& s, int32_t n) {
+  const std::string name = node_name(s, n);
+  return name.empty() ? std::to_string(n) : std::to_string(n) + " " + name;
+}
+
+}  // namespace tarnix

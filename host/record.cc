@@ -1,0 +1,416 @@
+#include "host/record.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/store/console.h"
+#include "formats/nodes.h"
+
+namespace tarnix {
+
+// ---- Totals as bytes: every field as 8 little-endian bytes, in declaration order ----------
+
+std::string RecordTotals::to_bytes() const {
+  std::string b;
+  auto add = [&b](uint64_t v) {
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  for (uint64_t v : {cycles, ideas, inputs, learned, forgotten, printed}) add(v);
+  add(static_cast<uint32_t>(learned_in_use));
+  for (uint64_t v : runs) add(v);
+  return b;
+}
+
+bool RecordTotals::from_bytes(const std::string& bytes) {
+  constexpr size_t kFields = 7 + kActionNodes;
+  if (bytes.size() != kFields * 8) return false;
+  size_t at = 0;
+  auto get = [&bytes, &at]() {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(bytes[at++])} << (8 * i);
+    return v;
+  };
+  for (uint64_t* f : {&cycles, &ideas, &inputs, &learned, &forgotten, &printed}) *f = get();
+  learned_in_use = static_cast<int32_t>(static_cast<uint32_t>(get()));
+  for (uint64_t& v : runs) v = get();
+  return true;
+}
+
+// ---- The file ----------------------------------------------------------------------------
+
+Record::~Record() {
+  out_.close();
+  if (resumed_fd_ >= 0) ::close(resumed_fd_);
+}
+
+bool Record::open(const std::string& path) {
+  length_ = 0;
+  path_ = path;
+  return out_.open(path, path);
+}
+
+bool Record::resume(const std::string& path, uint64_t length, const RecordTotals& totals) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0 || static_cast<uint64_t>(size) < length ||
+      ::ftruncate(fd, static_cast<off_t>(length)) != 0 ||
+      ::lseek(fd, static_cast<off_t>(length), SEEK_SET) < 0) {
+    ::close(fd);
+    return false;
+  }
+  resumed_fd_ = fd;
+  path_ = path;
+  out_.attach(fd, path);
+  length_ = length;
+  totals_ = totals;
+  return true;
+}
+
+void Record::start(const State& s) {
+  totals_.learned_in_use = 0;
+  in_use_.fill(false);
+  for (int32_t n = s.memlrn; n <= s.nodelimit; ++n) {
+    if (learned_node(s, n) && s.inuse.get(n) != 0) {
+      in_use_[static_cast<size_t>(n)] = true;
+      ++totals_.learned_in_use;
+    }
+  }
+}
+
+// ---- Writing ------------------------------------------------------------------------------
+
+// Two digits at a time: the record writes a dozen numbers a cycle.
+void Record::num(int64_t v) {
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  if (v < 0) put('-');
+  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  while (u >= 100) {
+    const size_t pair = static_cast<size_t>(u % 100) * 2;
+    u /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (u >= 10) {
+    *--p = kPairs[u * 2 + 1];
+    *--p = kPairs[u * 2];
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  const size_t n = static_cast<size_t>(end - p);
+  std::memcpy(line_.data() + n_, p, n);
+  n_ += n;
+}
+
+void Record::end_line() {
+  put('\n');
+  out_.write(line_.data(), n_);
+  length_ += n_;
+  n_ = 0;
+}
+
+// Typed and printed characters are bytes of any value: everything that is not plain
+// printable ASCII is written as \u00XX, so the record stays valid UTF-8 JSON.
+void Record::text(const char* p, int n) {
+  static const char kHex[] = "0123456789abcdef";
+  put('"');
+  for (int i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c == '"' || c == '\\') {
+      put('\\');
+      put(static_cast<char>(c));
+    } else if (c < 0x20 || c >= 0x7f) {
+      lit("\\u00");
+      put(kHex[c >> 4]);
+      put(kHex[c & 15]);
+    } else {
+      put(static_cast<char>(c));
+    }
+  }
+  put('"');
+}
+
+void Record::write_cycle(const State& s) {
+  lit("{\"cycle\":");
+  num(s.cyccnt);
+  lit(",\"ideas\":[");
+  for (int i = 0; i < nideas_; ++i) {
+    if (i) put(',');
+    num(ideas_[static_cast<size_t>(i)]);
+  }
+  lit("],\"lineno\":");
+  num(s.lineno);
+  lit(",\"learned_in_use\":");
+  num(totals_.learned_in_use);
+  lit(",\"pl\":");
+  num(s.pl);
+  lit(",\"fatigue\":");
+  num(s.fatigue);
+  lit(",\"stkpntr\":");
+  num(s.stkpntr);
+  lit(",\"psrc\":");
+  num(s.psrc);
+  lit(",\"hold\":");
+  num(s.hold);
+  lit(",\"x\":");
+  num(s.xpntr);
+  lit(",\"y\":");
+  num(s.ypntr);
+  if (input_len_ >= 0) {
+    lit(",\"input\":");
+    text(input_.data(), input_len_);
+  }
+  if (nlearned_ > 0) {
+    lit(",\"learn\":[");
+    for (int i = 0; i < nlearned_; ++i) {
+      const Learned& e = learned_[static_cast<size_t>(i)];
+      if (i) put(',');
+      lit("{\"line\":");
+      num(e.line);
+      lit(",\"type\":");
+      num(e.l.typea);
+      lit(",\"src\":");
+      num(e.l.src);
+      lit(",\"rel\":");
+      num(e.l.rel);
+      lit(",\"dst\":");
+      num(e.l.dst);
+      lit(",\"out\":");
+      num(e.l.out);
+      put('}');
+    }
+    put(']');
+  }
+  if (nforgotten_ > 0) {
+    lit(",\"forget\":[");
+    for (int i = 0; i < nforgotten_; ++i) {
+      if (i) put(',');
+      num(forgotten_[static_cast<size_t>(i)]);
+    }
+    put(']');
+  }
+  if (nprinted_ > 0) {
+    lit(",\"print\":");
+    text(printed_.data(), nprinted_);
+  }
+  if (dropped_ > 0) {
+    lit(",\"left_out\":");
+    num(dropped_);
+  }
+  put('}');
+  end_line();
+}
+
+bool Record::finish(State& s) {
+  lit("{\"totals\":{\"cycles\":");
+  num(static_cast<int64_t>(totals_.cycles));
+  lit(",\"ideas\":");
+  num(static_cast<int64_t>(totals_.ideas));
+  lit(",\"inputs\":");
+  num(static_cast<int64_t>(totals_.inputs));
+  lit(",\"learned\":");
+  num(static_cast<int64_t>(totals_.learned));
+  lit(",\"forgotten\":");
+  num(static_cast<int64_t>(totals_.forgotten));
+  lit(",\"printed\":");
+  num(static_cast<int64_t>(totals_.printed));
+  lit(",\"lineno\":");
+  num(s.lineno);
+  lit(",\"memlrn\":");
+  num(s.memlrn);
+  lit(",\"nodelimit\":");
+  num(s.nodelimit);
+  lit(",\"learned_in_use\":");
+  num(totals_.learned_in_use);
+  // The built-in nodes that ran, by the engine's own names; ideas of any other node are
+  // counted together.
+  lit(",\"actions\":[");
+  size_t count = 0;
+  const BuiltinNode* builtins = builtin_nodes(count);
+  uint64_t builtin_runs = 0;
+  bool first = true;
+  for (size_t i = 0; i < count; ++i) {
+    const BuiltinNode& b = builtins[i];
+    if (b.number < 0 || b.number >= RecordTotals::kActionNodes) continue;
+    const uint64_t runs = totals_.runs[static_cast<size_t>(b.number)];
+    if (runs == 0) continue;
+    builtin_runs += runs;
+    if (!first) put(',');
+    first = false;
+    lit("{\"node\":");
+    num(b.number);
+    lit(",\"name\":");
+    text(b.name, static_cast<int>(std::strlen(b.name)));
+    lit(",\"family\":");
+    const char* family = family_name(b.family);
+    text(family, static_cast<int>(std::strlen(family)));
+    lit(",\"runs\":");
+    num(static_cast<int64_t>(runs));
+    put('}');
+  }
+  lit("],\"other_ideas\":");
+  num(static_cast<int64_t>(totals_.ideas - builtin_runs));
+  lit("}}");
+  end_line();
+  out_.close();
+  if (resumed_fd_ >= 0) {
+    ::close(resumed_fd_);
+    resumed_fd_ = -1;
+  }
+  if (!out_.failed()) return true;
+  if (s.console) {
+    s.console->say(" error: cannot write file ");
+    s.console->write(path_.data(), path_.size());
+    s.console->say("\n");
+  }
+  return false;
+}
+
+std::unique_ptr<Record> start_record(State& s, const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto record = std::make_unique<Record>(path);
+  record->open(path);
+  record->start(s);
+  s.hooks = record.get();
+  s.saved_parts.push_back(record.get());
+  return record;
+}
+
+bool check_record_path(const std::string& path, std::string& error) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const bool there = ::access(path.c_str(), F_OK) == 0;
+  if (::access(there ? path.c_str() : folder.c_str(), there ? W_OK : W_OK | X_OK) == 0) {
+    return true;
+  }
+  error = "cannot write the record to " + path + ": " + std::strerror(errno);
+  return false;
+}
+
+std::unique_ptr<Record> resumed_record(State& s, const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto record = std::make_unique<Record>(path);
+  s.saved_parts.push_back(record.get());
+  return record;
+}
+
+// ---- The saved part: 8 bytes of length, then the totals -----------------------------------
+
+namespace {
+
+uint64_t saved_length(const std::string& bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+std::string Record::save(const State&) {
+  std::string b;
+  for (int i = 0; i < 8; ++i) b.push_back(static_cast<char>((length_ >> (8 * i)) & 0xff));
+  return b + totals_.to_bytes();
+}
+
+bool Record::check(const std::string* bytes, std::string& error) {
+  if (bytes == nullptr) return true;  // the saved run kept no record: a new one starts
+  RecordTotals totals;
+  if (bytes->size() < 8 || !totals.from_bytes(bytes->substr(8))) {
+    error = "the saved record totals are damaged";
+    return false;
+  }
+  const uint64_t length = saved_length(*bytes);
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) < length) {
+    error = path_ + " is missing or shorter than the saved run's record (" +
+            std::to_string(length) + " bytes)";
+    return false;
+  }
+  return true;
+}
+
+void Record::restore(State& s, const std::string* bytes) {
+  RecordTotals totals;
+  if (bytes != nullptr && totals.from_bytes(bytes->substr(8))) {
+    resume(path_, saved_length(*bytes), totals);
+  } else {
+    open(path_);
+  }
+  start(s);
+  s.hooks = this;
+}
+
+// ---- The observer calls -------------------------------------------------------------------
+
+void Record::before_idea(State& s) {
+  if (nideas_ < kIdeaSlots) ideas_[static_cast<size_t>(nideas_++)] = s.acn;
+  if (s.acn >= 0 && s.acn < RecordTotals::kActionNodes) ++totals_.runs[static_cast<size_t>(s.acn)];
+  ++totals_.ideas;
+}
+
+void Record::after_cycle(State& s) {
+  write_cycle(s);
+  ++totals_.cycles;
+  nideas_ = 0;
+  input_len_ = -1;
+  nlearned_ = nforgotten_ = nprinted_ = dropped_ = 0;
+}
+
+void Record::on_learn(State& s, int32_t line) {
+  ++totals_.learned;
+  if (!State::line_valid(line)) return;
+  if (nlearned_ == kEventCap) {
+    ++dropped_;
+    return;
+  }
+  learned_[static_cast<size_t>(nlearned_++)] = {line, s.line(line)};
+}
+
+// A node counts once however often it is handed out: when nothing older can be forgotten,
+// the allocation hands out a node that is in use already.
+void Record::on_allocate(State& s, int32_t node) {
+  if (!learned_node(s, node) || in_use_[static_cast<size_t>(node)]) return;
+  in_use_[static_cast<size_t>(node)] = true;
+  ++totals_.learned_in_use;
+}
+
+void Record::on_forget(State& s, int32_t node) {
+  ++totals_.forgotten;
+  if (nforgotten_ == kEventCap) {
+    ++dropped_;
+  } else {
+    forgotten_[static_cast<size_t>(nforgotten_++)] = node;
+  }
+  if (!learned_node(s, node) || !in_use_[static_cast<size_t>(node)]) return;
+  in_use_[static_cast<size_t>(node)] = false;
+  --totals_.learned_in_use;
+}
+
+void Record::on_input(State&, const char* text, int length) {
+  ++totals_.inputs;
+  if (length < 0) length = 0;
+  if (length > kKeyLineMax) length = kKeyLineMax;
+  std::memcpy(input_.data(), text, static_cast<size_t>(length));
+  input_len_ = length;
+}
+
+void Record::on_print(State&, char c) {
+  ++totals_.printed;
+  if (nprinted_ == kEventCap) {
+    ++dropped_;
+    return;
+  }
+  printed_[static_cast<size_t>(nprinted_++)] = c;
+}
+
+}  // namespace tarnix

@@ -1,0 +1,128 @@
+#include "host/script_console.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "host/signals.h"
+#include "formats/checksum.h"
+
+namespace tarnix {
+
+bool parse_script(const std::string& text, std::vector<ScriptLine>& out, std::string& error) {
+  out.clear();
+  size_t pos = 0;
+  int lineno = 0;
+  int64_t last = -1;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineno;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    size_t i = 0;
+    int64_t cycle = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+      if (cycle < (int64_t{1} << 40)) cycle = cycle * 10 + (line[i] - '0');
+      ++i;
+    }
+    const std::string where = "line " + std::to_string(lineno) + ": ";
+    if (i == 0) {
+      error = where + "does not start with a cycle number";
+      return false;
+    }
+    if (i < line.size() && line[i] != ' ') {
+      error = where + "the cycle number must be followed by one blank";
+      return false;
+    }
+    if (cycle > INT32_MAX) {  // the engine's cycle count never gets there: a run without end
+      error = where + "cycle " + line.substr(0, i) + " is beyond the last cycle a run counts (" +
+              std::to_string(INT32_MAX) + ")";
+      return false;
+    }
+    if (cycle < last) {
+      error =
+          where + "cycle " + std::to_string(cycle) + " comes after cycle " + std::to_string(last);
+      return false;
+    }
+    last = cycle;
+    out.push_back({cycle, i < line.size() ? line.substr(i + 1) : std::string()});
+  }
+  return true;
+}
+
+bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::string& error) {
+  // The file's name and the system's reason, as a user needs them to mend the call.
+  const auto cannot_read = [&](const char* reason) {
+    error = "cannot read script " + path + ": " + reason;
+    return false;
+  };
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return cannot_read(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return cannot_read(std::strerror(EISDIR));
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return cannot_read(std::strerror(errno != 0 ? errno : EIO));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return cannot_read(std::strerror(EIO));
+  if (!parse_script(text, out, error)) {
+    error = "script " + path + ", " + error;
+    return false;
+  }
+  return true;
+}
+
+bool ScriptConsole::key_waiting(int32_t cyccnt) {
+  return stop_requested() || next_ >= lines_.size() || lines_[next_].cycle <= cyccnt;
+}
+
+int ScriptConsole::read_line(char* buf) {
+  if (stop_requested() || next_ >= lines_.size()) {
+    buf[0] = '$';
+    return 1;
+  }
+  const std::string& t = lines_[next_++].text;
+  const int n = t.size() < kKeyLineMax ? static_cast<int>(t.size()) : kKeyLineMax;
+  t.copy(buf, static_cast<size_t>(n));
+  return n;
+}
+
+uint32_t script_checksum(const std::vector<ScriptLine>& lines, uint64_t count) {
+  uint32_t crc = 0;
+  for (uint64_t i = 0; i < count && i < lines.size(); ++i) {
+    const std::string line = std::to_string(lines[i].cycle) + " " + lines[i].text + "\n";
+    crc = crc32_update(crc, line.data(), line.size());
+  }
+  return crc;
+}
+
+bool script_continues(const std::vector<ScriptLine>& lines, uint64_t count, uint32_t crc,
+                      std::string& error) {
+  if (count > lines.size()) {
+    error = "the saved run used " + std::to_string(count) + " script lines; this script has " +
+            std::to_string(lines.size());
+    return false;
+  }
+  if (script_checksum(lines, count) != crc) {
+    error =
+        "the script's first " + std::to_string(count) + " lines are not those the saved run used";
+    return false;
+  }
+  return true;
+}
+
+uint32_t ScriptConsole::checksum_of(uint64_t count) const { return script_checksum(lines_, count); }
+
+bool ScriptConsole::continue_after(uint64_t count, uint32_t crc, std::string& error) {
+  if (!script_continues(lines_, count, crc, error)) return false;
+  next_ = static_cast<size_t>(count);
+  return true;
+}
+
+}  // namespace tarnix

@@ -1,0 +1,66 @@
+// A disk that fills under a running engine: the file that could not be written is named, the
+// exit status is 1, and every other file is complete.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host/run_child.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::first_difference;
+
+// Long enough for the trace buffer to go to the file many times during the cycles.
+const std::vector<tarnix::ScriptLine> kScript = {{100, "rose"}, {3000, "$"}};
+const char kScriptText[] = "100 rose\n3000 $\n";
+
+class FullDisk : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FullDisk, NamesTheFileAndCompletesTheOthers) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const std::string full = GetParam();
+  EngineDir ref;
+  looping_engram(ref);
+  const EngineRun expected = ref.run(kScript);
+  ASSERT_GT(expected.trace.size(), 500000u);
+
+  EngineDir dir;
+  looping_engram(dir);
+  dir.write("SCRIPT", kScriptText);
+  ChildIo io;
+  if (full == "standard output") {
+    io.out = "/dev/full";
+  } else {
+    fs::create_symlink("/dev/full", dir.path() / full);
+  }
+  const pid_t pid = start_child(REPLAY_EXE, {"SCRIPT"}, dir.str(), io);
+  EXPECT_EQ(1, wait_child(pid));
+  if (full == "standard output") {
+    EXPECT_EQ("tarnix-replay: cannot write standard output: No space left on device\n",
+              dir.read("err"));
+  } else {
+    EXPECT_EQ("", dir.read("err"));
+    EXPECT_EQ("", first_difference(expected.console + " error: cannot write file " + full + "\n",
+                                   dir.read("out")));
+  }
+  for (const std::string& f : kRunFiles) {
+    if (f == full) continue;
+    EXPECT_EQ("", first_difference(ref.read(f), dir.read(f))) << f;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
+                         ::testing::Values("TRACE.TXT", "ENGOUT1.TXT", "REGRESSION.TXT",
+                                           "standard output"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           const std::string n = i.param;
+                           return n == "standard output" ? std::string("StandardOutput")
+                                                         : n.substr(0, n.find('.'));
+                         });
+
+}  // namespace
+}  // namespace engine_test
