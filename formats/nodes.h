@@ -30,9 +30,9 @@ struct BuiltinNode {
   X(  1, Null,       "null",       nullptr,    Status,     "the empty node: psrc = 1 means no program runs; null register value") \
   X(201, Tsttired,   "tsttired",   nullptr,    Learning,   "fatigue test: appends 205 when fatigue is above 200, else 204 (also in statflg)") \
   X(202, Setsubr,    "setsubr",    nullptr,    Attributes, "subrflg = 1: the next selection lowers the scores of recently used nodes") \
-  X(204, Yes,        "yes",        nullptr,    Status,     "result found: appended by tests and searches and left in statflg") \
-  X(205, No,         "no",         nullptr,    Status,     "result not found: appended by tests and searches and left in statflg") \
-  X(206, Pnintr,     "pnintr",     nullptr,    Status,     "vector of the pn interrupt and of '^'; nxthold when newpnpl lowers pl to pntrig - 1") \
+  X(204, Found,      "yes",        nullptr,    Status,     "result found: appended by tests and searches and left in statflg") \
+  X(205, NotFound,   "no",         nullptr,    Status,     "result not found: appended by tests and searches and left in statflg") \
+  X(206, PnIntr,     "pnintr",     nullptr,    Status,     "vector of the pn interrupt and of '^'; nxthold when newpnpl lowers pl to pntrig - 1") \
   X(207, Dlmatch,    "dlmatch",    nullptr,    Status,     "appended by line learning when a line of the same source and relation exists (also in statflg)") \
   X(208, Blocksum,   "blocksum",   nullptr,    Attributes, "exclude nxthold from selection: its sum and sumw = -10") \
   X(209, Datfind,    "datfind",    nullptr,    Control,    "search the current triple by source and relation: nxthold = destination; appends 204 or 205") \
@@ -46,14 +46,14 @@ struct BuiltinNode {
   X(218, Always,     "always",     nullptr,    Status,     "relation 'always' of control lines: a line with it is taken whatever statflg holds") \
   X(219, Pnintroff,  "pnintroff",  nullptr,    Learning,   "block the pn interrupt for 10 cycles") \
   X(220, Getds,      "getds",      nullptr,    Control,    "nxthold = ds") \
-  X(221, Repair,     "repair",     nullptr,    Status,     "relation of the periodic line repair: (x, 221, 2764) becomes (x, 221, 222)") \
+  X(221, RepairRel,  "repair",     nullptr,    Status,     "relation of the periodic line repair: (x, 221, 2764) becomes (x, 221, 222)") \
   X(222, Repaired,   "repaired",   nullptr,    Status,     "destination the periodic line repair writes; as a learned destination it writes the goodgoal trace line") \
-  X(223, Vischange,  "vischange",  nullptr,    Cycle,      "appended (and left in statflg) when the character under the visual pointer changes") \
+  X(223, VisChange,  "vischange",  nullptr,    Cycle,      "appended (and left in statflg) when the character under the visual pointer changes") \
   X(224, Setplkeep,  "setplkeep",  nullptr,    Control,    "plkeep = 1") \
   X(225, Grablact,   "grablact",   nullptr,    Attributes, "empty a current list; relearn the relation of new temporary entries") \
   X(226, Plhld,      "plhld",      nullptr,    Learning,   "nxthold = pl") \
   X(227, Curgoalhld, "curgoalhld", nullptr,    Learning,   "nxthold = curgoalhld") \
-  X(228, Endlist,    "endlist",    nullptr,    Cycle,      "closes every idea list and clocks the control-state sequencer; no other action step serves it") \
+  X(228, EndList,    "endlist",    nullptr,    Cycle,      "closes every idea list and clocks the control-state sequencer; no other action step serves it") \
   X(229, Rstpsrc,    "rstpsrc",    nullptr,    Learning,   "psrc = savpsrc") \
   X(230, Clrtempo,   "clrtempo",   nullptr,    Learning,   "end the entmpo walk over the attribute lists") \
   X(231, Plread,     "plread",     nullptr,    Control,    "follow a learned control chain: nxthold = its output; appends 204 or 205") \
@@ -64,7 +64,7 @@ struct BuiltinNode {
   X(236, Lrnatrs,    "lrnatrs",    nullptr,    Attributes, "learn the entered attributes as lines of a node (a new one when lrnnewflg)") \
   X(237, Exthld,     "exthld",     nullptr,    Control,    "read or recall one word: nxthold = its node (278 at a line end); learns the sound link") \
   X(238, Fitsrc,     "fitsrc",     nullptr,    Learning,   "is (source, relation, hold) stored? nxthold = 239 when not") \
-  X(239, Nofit,      "nofit",      nullptr,    Status,     "nxthold after a failed fitsrc") \
+  X(239, NoFit,      "nofit",      nullptr,    Status,     "nxthold after a failed fitsrc") \
   X(240, Tstpnen,    "tstpnen",    nullptr,    Cycle,      "statflg = 205 when pn interrupts are enabled, else 204") \
   X(241, Print,      "print",      nullptr,    Learning,   "type the word of hold into the visual field at the pointer") \
   X(242, Readpl1,    "readpl1",    nullptr,    Learning,   "row 1 = the next row of the reading page, or the typed line") \
@@ -73,8 +73,8 @@ struct BuiltinNode {
   X(245, Datlrnatr,  "datlrnatr",  nullptr,    Attributes, "enter the current pair into a current list; learn the data line") \
   X(246, Sndseqhld,  "sndseqhld",  nullptr,    Learning,   "nxthold = sndseq") \
   X(247, GoalNoteDst, "n247",      nullptr,    Status,     "as a learned destination, makes line learning write its goodgoal trace line") \
-  X(248, Ppopneg,    "ppopneg",    nullptr,    Status,     "interrupt vector when ppop finds the program stack empty") \
-  X(249, Visintr,    "visintr",    nullptr,    Status,     "interrupt vector of a change in the visual field") \
+  X(248, PpopEmpty,  "ppopneg",    nullptr,    Status,     "interrupt vector when ppop finds the program stack empty") \
+  X(249, VisIntr,    "visintr",    nullptr,    Status,     "interrupt vector of a change in the visual field") \
   X(251, Setds,      "setds",      nullptr,    Control,    "ds = hold, dflg = 1, atrdflg = 1; clears the line marks") \
   X(252, Settrel,    "settrel",    nullptr,    Control,    "tmprel = hold, dflg = 1, atrdflg = 1; clears the line marks when tmpdst is set") \
   X(254, Settdst,    "settdst",    nullptr,    Control,    "tmpdst = hold, dflg = 1, atrdflg = 1") \
@@ -87,7 +87,7 @@ struct BuiltinNode {
   X(261, Wdintron,   "wdintron",   nullptr,    Attributes, "wdintren = 1") \
   X(262, Wdintroff,  "wdintroff",  nullptr,    Attributes, "wdintren = 0") \
   X(263, Copyds,     "copyds",     nullptr,    Control,    "ds = dsrc") \
-  X(264, Bangintr,   "bangintr",   nullptr,    Status,     "interrupt vector of a typed line beginning with '!'") \
+  X(264, BangIntr,   "bangintr",   nullptr,    Status,     "interrupt vector of a typed line beginning with '!'") \
   X(265, Ctlcnst,    "ctlcnst",    nullptr,    Learning,   "plout = hold, tl = 4") \
   X(266, Exec,       "exec",       nullptr,    Control,    "run the held node (appends it when it is an action); may start a control sequence; restores saved registers") \
   X(267, Pnext,      "pnext",      nullptr,    Control,    "fetch result, a line was taken: the sequencer goes on to the next fetch") \
@@ -101,14 +101,14 @@ struct BuiltinNode {
   X(275, Sndnew,     "sndnew",     nullptr,    Learning,   "start a new sound sequence (a new node into sndseq)") \
   X(276, Cractl,     "cractl",     "CRACTL",   Learning,   "start a new control sequence (a new node into ctlstrt)") \
   X(277, Getsndpntr, "getsndpntr", nullptr,    Control,    "nxthold = sndpntr") \
-  X(278, Readend,    "readend",    nullptr,    Status,     "word node of a line end (exthld); vector when reading passes row 20 in a regression run") \
+  X(278, ReadEnd,    "readend",    nullptr,    Status,     "word node of a line end (exthld); vector when reading passes row 20 in a regression run") \
   X(279, Sndfirst,   "sndfirst",   nullptr,    Status,     "output of the first link of a sound sequence") \
   X(280, Sndstart,   "sndstart",   nullptr,    Learning,   "mark every sound-sequence start as a candidate") \
   X(281, Sndmatch,   "sndmatch",   nullptr,    Learning,   "keep the candidates whose next word is hold: statflg = 269 when one is left, else 205") \
-  X(283, Newinput,   "newinput",   nullptr,    Cycle,      "appended (and left in statflg) for every typed line; vector of the new-word interrupt") \
+  X(283, NewInput,   "newinput",   nullptr,    Cycle,      "appended (and left in statflg) for every typed line; vector of the new-word interrupt") \
   X(284, Gotohld,    "gotohld",    nullptr,    Control,    "psrc = hold: jump to the held program") \
   X(285, Callhld,    "callhld",    nullptr,    Control,    "call the held node as a sub-program, pushing pdst") \
-  X(286, Atintr,     "atintr",     nullptr,    Status,     "vector of a line beginning with '@' and of ppop on an empty stack while pnlrn; nxthold when newpnpl lowers pl to 3") \
+  X(286, AtIntr,     "atintr",     nullptr,    Status,     "vector of a line beginning with '@' and of ppop on an empty stack while pnlrn; nxthold when newpnpl lowers pl to 3") \
   X(287, Setplsrc,   "setplsrc",   nullptr,    Control,    "plsrc = hold, plsrcset = 1") \
   X(288, Setplrel,   "setplrel",   nullptr,    Control,    "plrel = hold") \
   X(289, Setpldst,   "setpldst",   nullptr,    Control,    "pldst = hold, lastexec = cyccnt") \
@@ -127,10 +127,10 @@ struct BuiltinNode {
   X(302, Tstvtired,  "tstvtired",  nullptr,    Learning,   "fatigue test: appends 205 when fatigue is above 400, else 204 (also in statflg)") \
   X(303, Checkage,   "checkage",   "CHECKAGE", Learning,   "age class of hold into statflg: 304 recent, 305 middle, 306 old") \
   X(304, Setcur1,    "setcur1",    nullptr,    Attributes, "atrcur1flg = 1; as a statflg value, checkage's 'recent'") \
-  X(305, Age2,       "age2",       nullptr,    Status,     "checkage's 'middle' age class, left in statflg") \
+  X(305, AgeMiddle,  "age2",       nullptr,    Status,     "checkage's 'middle' age class, left in statflg") \
   X(306, Clrcur1,    "clrcur1",    nullptr,    Attributes, "atrcur1flg = 0; as a statflg value, checkage's 'old'") \
-  X(308, Pnlrnintr,  "pnlrnintr",  nullptr,    Status,     "vector of the pn interrupt while pnlrn is 1") \
-  X(309, Pn15intr,   "pn15intr",   nullptr,    Status,     "vector of the pn interrupt when pl is 15") \
+  X(308, PnLrnIntr,  "pnlrnintr",  nullptr,    Status,     "vector of the pn interrupt while pnlrn is 1") \
+  X(309, Pn15Intr,   "pn15intr",   nullptr,    Status,     "vector of the pn interrupt when pl is 15") \
   X(310, Datlrn,     "datlrn",     nullptr,    Learning,   "learn the data line, adding a further value") \
   X(311, Ddmatch,    "ddmatch",    nullptr,    Status,     "appended by line learning when a data line of the same source and destination exists") \
   X(314, Pntrup,     "pntrup",     nullptr,    Learning,   "visual pointer one row up: nxthold = the character under it") \
@@ -139,8 +139,8 @@ struct BuiltinNode {
   X(317, Pntrlt,     "pntrlt",     nullptr,    Learning,   "visual pointer one column left: nxthold = the character under it") \
   X(318, Visintron,  "visintron",  nullptr,    Attributes, "visintren = 1") \
   X(319, Visintroff, "visintroff", nullptr,    Attributes, "visintren = 0") \
-  X(384, Ctlstart,   "ctlstart",   nullptr,    Status,     "relation of the line that marks a control-sequence start; stops newpnpl after a walk's search") \
-  X(385, Ctlmark,    "ctlmark",    nullptr,    Status,     "destination of the line that marks a control-sequence start") \
+  X(384, CtlStartRel, "ctlstart",   nullptr,    Status,     "relation of the line that marks a control-sequence start; stops newpnpl after a walk's search") \
+  X(385, CtlStartDst, "ctlmark",    nullptr,    Status,     "destination of the line that marks a control-sequence start") \
   X(386, GoalNoteRel, "n386",      nullptr,    Status,     "as a learned relation, makes line learning write its goodgoal trace line")
 // clang-format on
 
@@ -169,32 +169,9 @@ namespace node {
 TARNIX_BUILTIN_NODES(TARNIX_NODE_CONSTANT)
 #undef TARNIX_NODE_CONSTANT
 
-// The engine's own names for result and vector nodes, where its code reads better than
-// the engram names.
-constexpr int32_t kFound = kYes;
-constexpr int32_t kNotFound = kNo;
-constexpr int32_t kPnIntr = kPnintr;
-constexpr int32_t kDataMatch = kDlmatch;
-constexpr int32_t kRepairRel = kRepair;
-constexpr int32_t kVisChange = kVischange;
-constexpr int32_t kEndList = kEndlist;
-constexpr int32_t kNoFit = kNofit;
-constexpr int32_t kPpopEmpty = kPpopneg;
-constexpr int32_t kVisIntr = kVisintr;
-constexpr int32_t kBangIntr = kBangintr;
-constexpr int32_t kSoundRel = kSndnext;  // sound links are lines (x, 270, y)
-constexpr int32_t kReadEnd = kReadend;
-constexpr int32_t kSoundStart = kSndfirst;
-constexpr int32_t kNewInput = kNewinput;
-constexpr int32_t kAtIntr = kAtintr;
-constexpr int32_t kPnLrnIntr = kPnlrnintr;
-constexpr int32_t kPn15Intr = kPn15intr;
-constexpr int32_t kDataAdd = kDdmatch;
-constexpr int32_t kCtlStartRel = kCtlstart;
-constexpr int32_t kCtlStartDst = kCtlmark;
-// checkage's age classes, left in statflg.
+// checkage's age classes, left in statflg: 304 and 306 are also the actions setcur1 and
+// clrcur1, which these names do not mean.
 constexpr int32_t kAgeRecent = kSetcur1;
-constexpr int32_t kAgeMiddle = kAge2;
 constexpr int32_t kAgeOld = kClrcur1;
 
 // Ranges of node numbers.

@@ -1,12 +1,13 @@
 // The engine as a library: one run on the files of a directory, talking to a console.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
-#include "host/run_options.h"
 #include "engine/store/console.h"
-#include "engine/store/hooks.h"
+#include "engine/store/observer.h"
 #include "engine/store/state.h"
+#include "host/run_options.h"
 
 namespace tarnix {
 
@@ -15,16 +16,17 @@ namespace tarnix {
 // when start-up ended the run (a missing or refused input file), when an output file could
 // not be written (the console names it), when the console text could not be written
 // (standard error says so) or when a saved state was refused.
-// `hooks`, when given, watches the run from the end of start-up on (the debugger).
+// `observers` (the debugger) watch the run from the end of start-up on, after the options'
+// record: each observer call goes to the record first, then to them in order.
 // The run makes its state with new_state() and frees it before returning.
 int run_engine(const std::string& dir, Console& console, const RunOptions& options = {},
-               Hooks* hooks = nullptr);
+               std::initializer_list<Observer*> observers = {});
 
 // The same run on `state`, a fresh state from new_state() that the caller keeps: a program
 // that ends right after the run may leave the state's memory to the process exit (see
 // leave_to_exit) instead of freeing it piece by piece.
 int run_engine(State& state, const std::string& dir, Console& console,
-               const RunOptions& options = {}, Hooks* hooks = nullptr);
+               const RunOptions& options = {}, std::initializer_list<Observer*> observers = {});
 
 // For a program's main that returns right after the run: gives up the state without
 // destroying it. Every file of the run is closed by then; what is left is memory (tables,

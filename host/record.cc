@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "engine/store/console.h"
 #include "formats/nodes.h"
@@ -50,7 +51,12 @@ Record::~Record() {
 bool Record::open(const std::string& path) {
   length_ = 0;
   path_ = path;
-  return out_.open(path, path);
+  const bool opened = out_.open(path, path);
+  if (resumed_fd_ >= 0) {  // a continued record started anew: the old descriptor goes
+    ::close(resumed_fd_);
+    resumed_fd_ = -1;
+  }
+  return opened;
 }
 
 bool Record::resume(const std::string& path, uint64_t length, const RecordTotals& totals) {
@@ -281,7 +287,7 @@ std::unique_ptr<Record> start_record(State& s, const std::string& path) {
   auto record = std::make_unique<Record>(path);
   record->open(path);
   record->start(s);
-  s.hooks = record.get();
+  s.observers.add(record.get());
   s.saved_parts.push_back(record.get());
   return record;
 }
@@ -302,6 +308,12 @@ std::unique_ptr<Record> resumed_record(State& s, const std::string& path) {
   auto record = std::make_unique<Record>(path);
   s.saved_parts.push_back(record.get());
   return record;
+}
+
+void drop_record(State& s, Record* record) {
+  if (record == nullptr) return;
+  s.observers.remove(record);
+  std::erase(s.saved_parts, static_cast<SavedPart*>(record));
 }
 
 // ---- The saved part: 8 bytes of length, then the totals -----------------------------------
@@ -341,13 +353,19 @@ bool Record::check(const std::string* bytes, std::string& error) {
 
 void Record::restore(State& s, const std::string* bytes) {
   RecordTotals totals;
-  if (bytes != nullptr && totals.from_bytes(bytes->substr(8))) {
+  const bool saved = bytes != nullptr && bytes->size() >= 8 && totals.from_bytes(bytes->substr(8));
+  if (saved && out_.is_open()) {
+    // A live run taken back: what was written after the saved point goes.
+    length_ = saved_length(*bytes);
+    out_.cut_to(length_);
+    totals_ = totals;
+  } else if (saved) {
     resume(path_, saved_length(*bytes), totals);
   } else {
     open(path_);
   }
+  clear_cycle();
   start(s);
-  s.hooks = this;
 }
 
 // ---- The observer calls -------------------------------------------------------------------
@@ -361,6 +379,10 @@ void Record::before_idea(State& s) {
 void Record::after_cycle(State& s) {
   write_cycle(s);
   ++totals_.cycles;
+  clear_cycle();
+}
+
+void Record::clear_cycle() {
   nideas_ = 0;
   input_len_ = -1;
   nlearned_ = nforgotten_ = nprinted_ = dropped_ = 0;

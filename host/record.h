@@ -11,11 +11,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/store/hooks.h"
-#include "formats/limits.h"
+#include "engine/store/observer.h"
 #include "engine/store/snapshot.h"
 #include "engine/store/state.h"
 #include "engine/store/writer.h"
+#include "formats/limits.h"
 
 namespace tarnix {
 
@@ -34,7 +34,7 @@ struct RecordTotals {
 
 // A saved state carries the record's length and totals (part "record"): a resumed run with
 // --record cuts the file there and goes on, as TRACE.TXT does.
-class Record : public Hooks, public SavedPart {
+class Record : public Observer, public SavedPart {
  public:
   // Per cycle, at most this many learned lines, forgotten nodes and printed characters are
   // listed; the rest is counted (the line then says how many were left out).
@@ -62,7 +62,8 @@ class Record : public Hooks, public SavedPart {
   bool failed() const { return out_.failed(); }
 
   // The saved part: length and totals; a resumed run checks the file holds that much, then
-  // continues it (or, when the saved run had no record, starts one).
+  // continues it (or, when the saved run had no record, starts one). A live run taken back
+  // (the debugger going back, or loading a state) cuts its file to the saved length.
   std::string part_name() const override { return "record"; }
   std::string save(const State& s) override;
   bool check(const std::string* bytes, std::string& error) override;
@@ -94,6 +95,7 @@ class Record : public Hooks, public SavedPart {
   void num(int64_t v);
   void text(const char* p, int n);  // a JSON string, quoted and escaped
   void end_line();
+  void clear_cycle();  // forgets this cycle's events
 
   void write_cycle(const State& s);
   bool learned_node(const State& s, int32_t n) const {
@@ -123,13 +125,16 @@ class Record : public Hooks, public SavedPart {
   int dropped_ = 0;
 };
 
-// A record of the run at `path`, hooked into the state, counting from its present learned
-// nodes and saved with it; none when `path` is empty.
+// A record of the run at `path`, first among the state's observers, counting from its present
+// learned nodes and saved with it; none when `path` is empty.
 std::unique_ptr<Record> start_record(State& s, const std::string& path);
 // Before a run: could the record be written at `path` (the file writable, or its folder)?
 // False with the reason.
 bool check_record_path(const std::string& path, std::string& error);
-// A record at `path` that a resumed run restores (saved_parts); none when `path` is empty.
+// A record at `path` that a resumed run restores (saved_parts) and then adds as an observer;
+// none when `path` is empty.
 std::unique_ptr<Record> resumed_record(State& s, const std::string& path);
+// Takes `record` out of the state: no longer observing the run nor saved with it.
+void drop_record(State& s, Record* record);
 
 }  // namespace tarnix

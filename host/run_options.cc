@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/record.h"
 #include "engine/store/snapshot.h"
+#include "host/record.h"
 
 namespace tarnix {
 
@@ -65,6 +65,10 @@ void add_run_options(CLI::App& app, RunOptions& options) {
   app.add_flag("--new-trace", options.new_trace,
                "Start a new TRACE.TXT instead of continuing the saved run's")
       ->needs("--resume");
+  add_record_option(app, options);
+}
+
+void add_record_option(CLI::App& app, RunOptions& options) {
   app.add_option("--record", options.record,
                  "Write one JSON line per cycle to FILE (what ran, lineno, learned nodes in use, "
                  "pl, fatigue, typed lines, learning, forgetting, printing), then the run's "

@@ -30,8 +30,10 @@ constexpr char kFolderVariable[] = "TARNIX_FOLDER";
 // The run's folder as named in the environment (kFolderVariable), when it is.
 void take_folder_name(RunOptions& options);
 
-// Adds --checkpoint, --every, --resume and --new-trace to `app`, filling `options`.
+// Adds --checkpoint, --every, --resume, --new-trace and --record to `app`, filling `options`.
 void add_run_options(CLI::App& app, RunOptions& options);
+// Adds --record alone (a program whose runs are not saved and resumed: the debugger).
+void add_record_option(CLI::App& app, RunOptions& options);
 
 // Every file the options name, a relative one taken from `folder` (a program that runs the
 // engine in another folder hands on the files its user named).

@@ -3,15 +3,17 @@
 // a saved state), the cycles a piece at a time, then the final dumps.
 #pragma once
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
-#include "host/checkpoints.h"
 #include "engine/cycle/driver.h"
-#include "host/run_options.h"
 #include "engine/store/console.h"
-#include "engine/store/hooks.h"
+#include "engine/store/observer.h"
 #include "engine/store/state.h"
+#include "host/checkpoints.h"
+#include "host/run_options.h"
 
 namespace tarnix {
 
@@ -32,13 +34,14 @@ class Session {
   // The same on `state`, a fresh state from new_state() that the caller keeps and that must
   // outlive the session.
   Session(State& state, std::string dir, Console& console, RunOptions options);
+  // Takes the record and the observers out of the state (a state the caller keeps).
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Start-up, or the saved state of the options' resume. `hooks`, when given, watches a fresh
-  // run from the end of start-up on in place of the record.
-  Start start(Hooks* hooks = nullptr);
+  // Start-up, or the saved state of the options' resume. `observers` watch the run from then
+  // on, after the options' record, each call passed to them in order.
+  Start start(std::initializer_list<Observer*> observers = {});
   // The reason of a refusal the console could not tell (a saved state refused, an output path
   // that could not be written); empty when the console told it.
   const std::string& error() const { return error_; }
@@ -64,6 +67,7 @@ class Session {
   CycleStepper cycles_;
   FileCheckpoints checkpoints_;
   std::unique_ptr<Record> record_;
+  std::array<Observer*, Observers::kCapacity> added_{};  // start()'s observers, to take out
   Start started_ = Start::kRefused;
   bool finished_ = false;
   std::string error_;

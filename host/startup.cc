@@ -7,15 +7,15 @@
 #include <cstring>
 #include <memory>
 
-#include "host/checkpoints.h"
 #include "engine/cycle/driver.h"
-#include "host/engine.h"
 #include "engine/cycle/params.h"
-#include "host/record.h"
-#include "host/session.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
 #include "engine/store/snapshot.h"
+#include "host/checkpoints.h"
+#include "host/engine.h"
+#include "host/record.h"
+#include "host/session.h"
 
 namespace tarnix {
 
@@ -245,9 +245,12 @@ Session::Session(StatePtr owned, State* state, std::string dir, Console& console
       cycles_(*state_),
       checkpoints_(options_.checkpoint, options_.every) {}
 
-Session::~Session() = default;
+Session::~Session() {
+  drop_record(*state_, record_.get());
+  for (Observer* o : added_) state_->observers.remove(o);
+}
 
-Session::Start Session::start(Hooks* hooks) {
+Session::Start Session::start(std::initializer_list<Observer*> observers) {
   State& s = *state_;
   s.console = &console_;
   // A saved state holds the checksum of the trace it continues; a run that saves none need
@@ -259,9 +262,11 @@ Session::Start Session::start(Hooks* hooks) {
     // A run continued from a saved state: no input file is read and no start page written.
     record_ = resumed_record(s, options_.record);
     if (!restore_state(s, options_.resume, dir_, options_.new_trace, error_)) {
+      drop_record(s, record_.get());
       record_.reset();
       return started_ = Start::kRefused;
     }
+    if (record_) s.observers.add(record_.get());
   } else {
     s.acn = node::kNull;
     s.dsrc = node::kNull;
@@ -279,9 +284,16 @@ Session::Start Session::start(Hooks* hooks) {
     }
     if (!tarnix::start(s, dir_, folder)) return started_ = Start::kFailed;
     record_ = start_record(s, options_.record);
-    if (hooks) s.hooks = hooks;  // one observer: a debugger takes the record's place
-    if (s.hooks) s.hooks->on_start(s);
   }
+  size_t n = 0;
+  for (Observer* o : observers) {
+    if (n == added_.size() || !s.observers.add(o)) {
+      error_ = "an observer given twice, or too many observers for one run";
+      return started_ = Start::kRefused;
+    }
+    added_[n++] = o;
+  }
+  s.observers.on_start(s);
   if (!options_.checkpoint.empty()) s.checkpoints = &checkpoints_;
   return started_ = Start::kStarted;
 }
@@ -302,8 +314,8 @@ int Session::finish() {
 
 namespace {
 
-int run_session(Session& run, Hooks* hooks) {
-  if (run.start(hooks) == Session::Start::kStarted) {
+int run_session(Session& run, std::initializer_list<Observer*> observers) {
+  if (run.start(observers) == Session::Start::kStarted) {
     while (run.cycles().cycle() != CycleStepper::Stop::kEnded) {
     }
   } else if (!run.error().empty()) {
@@ -315,15 +327,16 @@ int run_session(Session& run, Hooks* hooks) {
 
 }  // namespace
 
-int run_engine(const std::string& dir, Console& console, const RunOptions& options, Hooks* hooks) {
+int run_engine(const std::string& dir, Console& console, const RunOptions& options,
+               std::initializer_list<Observer*> observers) {
   Session run(dir, console, options);
-  return run_session(run, hooks);
+  return run_session(run, observers);
 }
 
 int run_engine(State& state, const std::string& dir, Console& console, const RunOptions& options,
-               Hooks* hooks) {
+               std::initializer_list<Observer*> observers) {
   Session run(state, dir, console, options);
-  return run_session(run, hooks);
+  return run_session(run, observers);
 }
 
 void leave_to_exit(StatePtr state) {

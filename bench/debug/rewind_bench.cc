@@ -83,7 +83,7 @@ struct Session {
   void run() {
     tarnix::RunOptions options;
     options.may_save = true;
-    tarnix::run_engine(dir_.dir().string(), console, options, debugger.get());
+    tarnix::run_engine(dir_.dir().string(), console, options, {debugger.get()});
   }
   // The time `line` takes, into `seconds`.
   void timed(const std::string& line, double& seconds) {

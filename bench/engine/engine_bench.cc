@@ -11,10 +11,10 @@
 #include "bench/support/ratio.h"
 #include "engine/actions/actions.h"
 #include "engine/cycle/chain.h"
-#include "host/startup.h"
 #include "engine/store/console.h"
 #include "engine/store/learn.h"
 #include "engine/store/load.h"
+#include "host/startup.h"
 
 namespace {
 
@@ -192,8 +192,8 @@ BENCHMARK(BM_LearnExistingLine)->Unit(benchmark::kMicrosecond);
 void BM_SoundScans(benchmark::State& state) {
   auto con = silent_console();
   auto s = full_state(con);
-  s->set_line(100, {3, 9001, node::kSoundRel, 9002, node::kSoundStart});
-  s->set_line(200, {3, 9002, node::kSoundRel, 9003, 19600});
+  s->set_line(100, {3, 9001, node::kSndnext, 9002, node::kSndfirst});
+  s->set_line(200, {3, 9002, node::kSndnext, 9003, 19600});
   for (auto _ : state) {
     s->pdst = 9001;
     sndstart(*s);

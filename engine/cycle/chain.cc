@@ -20,7 +20,7 @@ using namespace node;  // the guards name the built-in nodes
 constexpr Guard every{{0, 0, 0, 0}, nullptr, 0, nullptr};
 // Node 228 closes every idea list and only clocks the sequencer: the steps between the
 // sequencer and the tail that serve every idea serve every idea but 228.
-constexpr Guard but_endlist{{0, 0, 0, 0}, nullptr, kEndlist, nullptr};
+constexpr Guard but_endlist{{0, 0, 0, 0}, nullptr, kEndList, nullptr};
 constexpr Guard on(int16_t a, int16_t b = 0, int16_t c = 0, int16_t d = 0) {
   return {{a, b, c, d}, nullptr, 0, nullptr};
 }
@@ -29,7 +29,7 @@ constexpr Guard on_if(WhenFn when, const char* text, int16_t a, int16_t b = 0, i
   return {{a, b, c, d}, when, 0, text};
 }
 constexpr Guard but_endlist_if(WhenFn when, const char* text) {
-  return {{0, 0, 0, 0}, when, kEndlist, text};
+  return {{0, 0, 0, 0}, when, kEndList, text};
 }
 
 // A further condition on the registers: the test, and its text for the reference and the
@@ -41,7 +41,7 @@ constexpr ChainStep kChain[] = {
   // Steps 1-2: the driver takes the next idea into acn (step 149 advances to the next).
   {  3, every,                     idle_rounds,      "busy-wait of factor + 1 rounds" },
   {  6, every,                     clear_locfind,    "locfind = 0" },
-  { 11, on(kPnext, kPcall, kPret, kEndlist),
+  { 11, on(kPnext, kPcall, kPret, kEndList),
                                    sequencer,        "control-state sequencer: queue the next program operation" },
   { 12, on(kExthld),               exthld,           "exthld: read or recall one word" },
   { 13, on(kClrsum),               clrsum_weights,   "clrsum: attribute weights 0..50 = 1" },

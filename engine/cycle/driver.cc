@@ -48,7 +48,7 @@ bool keyboard(State& s) {
   if (s.checkpoints && (length > 0 ? typed[0] : s.inp[0]) == '$') s.checkpoints->at_end(s);
   s.keyflag = 1;
   for (int i = 0; i < length; ++i) s.inp[static_cast<size_t>(i)] = typed[i];
-  if (s.hooks) s.hooks->on_input(s, typed, length);
+  s.observers.on_input(s, typed, length);
   s.inp[static_cast<size_t>(length)] = ' ';
   const char first = s.inp[0];
   // The format's line end comes before its closing parenthesis, which so starts the next line.
@@ -95,7 +95,7 @@ void visual_change(State& s) {
 // Idea acnnum of the current list, through the chain.
 void run_idea(State& s) {
   s.acn = s.ideas[static_cast<size_t>(s.acnnum)];
-  if (s.hooks) s.hooks->before_idea(s);
+  s.observers.before_idea(s);
   run_chain(s);
 }
 
@@ -238,7 +238,7 @@ CycleStepper::Stop CycleStepper::step() {
         break;
       case Phase::kEnd:
         end_of_cycle(s);
-        if (s.hooks) s.hooks->after_cycle(s);
+        s.observers.after_cycle(s);
         if (s.checkpoints) s.checkpoints->after_cycle(s);
         phase_ = Phase::kTop;
         return Stop::kCycleEnd;

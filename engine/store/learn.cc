@@ -28,7 +28,7 @@ void getanode(State& s) {
   s.usecnt.set(s.newnode, 1);
   s.lastuse.set(s.newnode, s.cyccnt);
   s.rcllev.set(s.newnode, 5);
-  if (s.hooks) s.hooks->on_allocate(s, s.newnode);
+  s.observers.on_allocate(s, s.newnode);
   if (s.vsimpout) s.trace.f(" getanode=%d\n", s.newnode);
 }
 
@@ -38,10 +38,10 @@ void learn(State& s) {
   const int32_t goal = s.goodgoal;
   for (int j = next_line_from(s, goal, 0); j <= s.last_line(); j = next_line_from(s, goal, j + 1)) {
     if (s.typea[j] != 1) continue;
-    if (s.dst[j] == s.gooddst) append_idea(s, node::kDataAdd);
+    if (s.dst[j] == s.gooddst) append_idea(s, node::kDdmatch);
     if (s.rel[j] == s.goodrel) {
       if (s.vsimpout) s.trace.f(" dlearn match ");  // the next trace line continues it
-      append_status(s, node::kDataMatch);
+      append_status(s, node::kDlmatch);
       state = 1;
       if (s.dst[j] == s.gooddst) {
         if (s.intract == 0) s.pl = add32(s.pl, 1);
@@ -64,9 +64,9 @@ void learn(State& s) {
   if (s.vsimpout) {
     s.trace.f(" # learn %d %d %d %d %d %d\n", p, s.goodgoal, s.goodrel, s.gooddst, 0, s.cyccnt);
   }
-  const bool sound = s.goodrel == node::kSoundRel;
+  const bool sound = s.goodrel == node::kSndnext;
   s.set_line(p, {sound ? 3 : 1, s.goodgoal, s.goodrel, s.gooddst, sound ? s.goodout : 0});
-  if (s.hooks) s.hooks->on_learn(s, p);
+  s.observers.on_learn(s, p);
   s.usecnt.set(s.goodgoal, 1);
   s.lastuse.set(s.goodgoal, s.cyccnt);
   if (s.vsimpout && (s.gooddst == node::kRepaired || s.gooddst == node::kGoalNoteDst ||
@@ -126,7 +126,7 @@ void compress(State& s) {
   }
   s.lineno = k;
   s.trace.f(" new lineno=%d\n", s.lineno);
-  if (s.hooks) s.hooks->on_forget(s, gone);
+  s.observers.on_forget(s, gone);
 }
 
 }  // namespace tarnix

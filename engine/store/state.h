@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/hooks.h"
+#include "engine/store/observer.h"
+#include "engine/store/writer.h"
 #include "formats/limits.h"
 #include "formats/textin.h"
 #include "formats/wordlist.h"
-#include "engine/store/writer.h"
 
 namespace tarnix {
 
@@ -196,7 +196,7 @@ struct State {
   TextIn lrn, log, vis_in, vis1_in, param;
   WordList words;
   Console* console = nullptr;
-  Hooks* hooks = nullptr;  // an observer of the run (record, debugger), or none
+  Observers observers;  // who watches the run (record, debugger), called in order
 
   // ---- Saving and resuming the run --------------------------------------------------
   // 1 when the run stands at the key test of cycle cyccnt (its top already run) instead of

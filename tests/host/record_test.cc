@@ -29,7 +29,7 @@ class RecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(rec_.open(path()));
-    s().hooks = &rec_;
+    s().observers.add(&rec_);
     rec_.start(s());
   }
   State& s() { return fx_.s(); }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/hooks.h"
+#include "engine/store/observer.h"
 #include "engine/store/state.h"
 #include "tools/debug/debug_console.h"
 #include "tools/debug/history.h"
@@ -21,7 +21,7 @@ namespace tarnix {
 // The node table's fields `watch node` takes, by name.
 std::vector<std::string> node_field_names();
 
-class Debugger : public Hooks {
+class Debugger : public Observer {
  public:
   // `history` bytes of memory keep states for going back (0: the run goes forward only).
   Debugger(DebugConsole& console, Prompt& prompt, std::FILE* out,

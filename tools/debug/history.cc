@@ -36,6 +36,7 @@ void History::keep(State& s, uint64_t at, bool start, const DebugConsole::Place&
   k.trace_crc = s.trace.checksum();
   k.console = console;
   k.hand_set = s.hand_set;
+  for (SavedPart* part : s.saved_parts) k.parts.push_back(part->save(s));
   kept_.push_back(std::move(k));
   if (bytes() > budget_ && kept_.size() > 2) thin_out();
   const auto ended = std::chrono::steady_clock::now();
@@ -68,6 +69,9 @@ void History::put_back(size_t i, State& s) const {
   decode_fields(k.fields, s, error);  // written by encode_fields: always whole
   s.trace.cut_to(k.trace_length, k.trace_crc);
   s.hand_set = k.hand_set;
+  for (size_t p = 0; p < k.parts.size() && p < s.saved_parts.size(); ++p) {
+    s.saved_parts[p]->restore(s, &k.parts[p]);
+  }
 }
 
 size_t History::latest_before(uint64_t at, bool or_at) const {

@@ -27,6 +27,7 @@ class History {
     uint32_t trace_crc = 0;
     DebugConsole::Place console;
     uint32_t hand_set = 0;
+    std::vector<std::string> parts;  // each of the state's saved parts (the record), saved
   };
 
   // `budget` bytes for the kept states; 0 keeps none, and the run cannot be taken back.
@@ -40,7 +41,7 @@ class History {
   // Keeps `s` as it stands at place `at`, at the end of its cycle (or at the start).
   void keep(State& s, uint64_t at, bool start, const DebugConsole::Place& console);
   // Puts kept state `i` back into `s` (its fields, TRACE.TXT's length, the mark of a changed
-  // run); the caller takes the console back.
+  // run, the saved parts: the record cut back); the caller takes the console back.
   void put_back(size_t i, State& s) const;
 
   size_t size() const { return kept_.size(); }

@@ -1,5 +1,5 @@
-// tarnix-debug [SCRIPT] [--console FILE]: the engine on the files of the current folder,
-// run under a command prompt that steps it, stops it at breaks and shows its state.
+// tarnix-debug [SCRIPT] [--console FILE] [--record FILE]: the engine on the files of the current
+// folder, run under a command prompt that steps it, stops it at breaks and shows its state.
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/engine.h"
 #include "host/cli/command_line.h"
+#include "host/engine.h"
+#include "host/run_options.h"
 #include "tools/debug/debug_console.h"
 #include "tools/debug/debugger.h"
 #include "tools/debug/prompt.h"
@@ -34,10 +35,12 @@ int main(int argc, char** argv) {
       "Reads:  SCRIPT, LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT, VIS1.TXT, PARAM.TXT, and the\n"
       "        commands from standard input (edited, with a history kept in\n"
       "        .tarnix-debug-history, when it is a terminal)\n"
-      "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT and the console\n"
-      "        text, as the same run without the debugger writes them\n"
+      "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, the console\n"
+      "        text and the --record file, as the same run without the debugger writes\n"
+      "        them; going back cuts them back too\n"
       "Exit status: that of the run; 2 for a usage error or an unreadable or malformed\n"
-      "script, or a console file that cannot be written.\n"
+      "script, or a console file that cannot be written; 1 for a --record file that\n"
+      "cannot be written (before the run starts).\n"
       "\n"
       "Ctrl-C during a run stops it at the next idea; Ctrl-D or `quit` at the prompt ends the\n"
       "run as a typed $ does.\n"
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
                  "run goes forward only)")
       ->option_text("MB")
       ->check(CLI::Range(int64_t{0}, int64_t{1} << 20));
+  tarnix::RunOptions options;
+  options.may_save = true;  // save FILE, at any break
+  tarnix::add_record_option(app, options);
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
@@ -71,6 +77,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tarnix-debug: %s\n", error.c_str());
       return 2;
     }
+  }
+  std::string error;
+  if (!tarnix::check_output_paths(options, error)) {
+    std::fprintf(stderr, "tarnix-debug: %s\n", error.c_str());
+    return 1;
   }
   tarnix::Writer console_text;
   if (!console_text.open(console_path, console_path)) {
@@ -91,9 +102,9 @@ int main(int argc, char** argv) {
   prompt->set_completer([&debugger](const std::string& before, const std::string& word) {
     return debugger.complete(before, word);
   });
-  tarnix::RunOptions options;
-  options.may_save = true;  // save FILE, at any break
-  int status = tarnix::run_engine("", console, options, &debugger);
+  // The record, when asked for, watches the run first: at each cycle's end it has written
+  // the cycle's line before the debugger stops there or keeps the state.
+  int status = tarnix::run_engine("", console, options, {&debugger});
   console_text.close();
   if (console_text.failed()) {
     std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s\n",

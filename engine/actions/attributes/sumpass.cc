@@ -21,7 +21,7 @@ constexpr int32_t kExcludedRel = 1500;  // a node with such a line can never mat
 bool uncounted(int32_t r) {
   // clang-format off
   static constexpr int32_t kRels[] = {
-      node::kAlways, node::kRstpsrc, node::kCtlstart,
+      node::kAlways, node::kRstpsrc, node::kCtlStartRel,
       428,  544,  564,  567,  569,  570,  589,  687,  1614, 1620, 1626, 1627, 1628, 1629,
       1630, 1631, 1632, 1634, 1635, 1636, 1637, 1638, 1639, 1641, 1642, 1643, 1644, 1645,
       1646, 1647, 1766};

@@ -22,7 +22,7 @@ void autoctllrn(State& s) {
             s.pldst, s.plout, s.pllineno, s.tl);
   s.plline = s.pllineno;
   s.set_line(s.pllineno, {s.tl, s.plsrc, s.plrel, s.pldst, s.plout});
-  if (s.hooks) s.hooks->on_learn(s, s.pllineno);
+  s.observers.on_learn(s, s.pllineno);
   s.rcllev.set(s.plsrc, 0);
   s.usecnt.set(s.plsrc, 1);
   s.lastuse.set(s.plsrc, s.cyccnt);

@@ -49,7 +49,7 @@ void sndstart(State& s) {
   s.trace.f("sndstart max %d\n", s.max);
   for (int n = 0; n <= s.max && n < kNodeCount; ++n) s.sndmark[n] = 0;
   for (int j = 0; j <= s.last_line(); ++j) {
-    if (s.typea[j] == 3 && s.out[j] == node::kSoundStart) s.sndmark.set(s.dst[j], 1);
+    if (s.typea[j] == 3 && s.out[j] == node::kSndfirst) s.sndmark.set(s.dst[j], 1);
   }
   s.trace.f("sndstart pdst %d\n", s.pdst);
   s.sndpntr = s.pdst;
@@ -85,12 +85,12 @@ void inphrase(State& s) {
 
 void sndnew(State& s) {
   s.goodgoal = s.newnode;  // the first position, allocated by the gate
-  s.goodrel = node::kSoundRel;
+  s.goodrel = node::kSndnext;
   getanode(s);
   s.gooddst = s.newnode;
   s.sndtail = s.newnode;
   s.sndseq = s.newnode;
-  s.goodout = node::kSoundStart;
+  s.goodout = node::kSndfirst;
   learn(s);
   s.sndpntr = s.newnode;
   s.sndcnt = 0;
@@ -102,7 +102,7 @@ void sndlearn(State& s) {
   if (s.sequence == 1) {
     getanode(s);
     s.gooddst = s.newnode;
-    s.goodrel = node::kSoundRel;
+    s.goodrel = node::kSndnext;
     s.goodgoal = s.sndtail;
     s.goodout = s.extinp;
     learn(s);

@@ -53,7 +53,7 @@ void print(State& s) {
   for (char c : s.printword) {
     if (s.ypntr < 1) s.ypntr = 1;
     s.cell(s.ypntr, s.xpntr) = c;
-    if (s.hooks) s.hooks->on_print(s, c);
+    s.observers.on_print(s, c);
     s.trace.f(" print=%c %c %d %d %c\n", c, s.cell(s.ypntr, s.xpntr), s.xpntr, s.ypntr, c);
     if (++s.xpntr > kPrintCols) {
       s.xpntr = 1;

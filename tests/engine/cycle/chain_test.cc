@@ -53,7 +53,7 @@ TEST(Chain, Node228RunsOnlyTheSequencerAndTheTail) {
   dirty(f);
   tarnix::State& s = f.s();
   s.rndcnt = 599;
-  f.idea(node::kEndlist);
+  f.idea(node::kEndList);
   // Step 6 and the tail (142-148) ran ...
   EXPECT_EQ(0, s.locfind);
   EXPECT_EQ(0, s.goalhit);

@@ -430,7 +430,7 @@ TEST_P(IdeaCarry, Appends228KeepsAtMost100AndWarnsAbove90) {
   ready_for_cycles(f);
   tarnix::State& s = f.s();
   for (int i = 0; i < c.appended; ++i) tarnix::append_idea(s, 401);
-  if (c.ends_228) tarnix::append_idea(s, node::kEndlist);
+  if (c.ends_228) tarnix::append_idea(s, node::kEndList);
   EXPECT_LE(s.idnum1, 109);
   run_cycles_on(f, {{2, "$"}});
   EXPECT_EQ(c.idnum, s.idnum);
@@ -479,9 +479,9 @@ TEST(Level, RisesAfter600IdeasOutsideInterruptRoutinesThenEvery599) {
   for (int i = 0; i < 1000; ++i) f.idea(401);
   EXPECT_EQ(1, s.rndcnt);
   s.intract = 0;
-  for (int i = 0; i < 598; ++i) f.idea(node::kEndlist);
+  for (int i = 0; i < 598; ++i) f.idea(node::kEndList);
   EXPECT_EQ(9, s.pl);
-  f.idea(node::kEndlist);
+  f.idea(node::kEndList);
   EXPECT_EQ(10, s.pl);
 }
 

@@ -137,10 +137,10 @@ void ref_learn(State& s) {
   int32_t p = 0;
   for (int j = 0; j <= s.last_line(); ++j) {
     if (s.typea[j] != 1 || s.src[j] != s.goodgoal) continue;
-    if (s.dst[j] == s.gooddst) tarnix::append_idea(s, node::kDataAdd);
+    if (s.dst[j] == s.gooddst) tarnix::append_idea(s, node::kDdmatch);
     if (s.rel[j] == s.goodrel) {
       if (s.vsimpout) s.trace.f(" dlearn match ");
-      tarnix::append_status(s, node::kDataMatch);
+      tarnix::append_status(s, node::kDlmatch);
       state = 1;
       if (s.dst[j] == s.gooddst) {
         if (s.intract == 0) s.pl = tarnix::add32(s.pl, 1);
@@ -159,7 +159,7 @@ void ref_learn(State& s) {
   if (s.vsimpout) {
     s.trace.f(" # learn %d %d %d %d %d %d\n", p, s.goodgoal, s.goodrel, s.gooddst, 0, s.cyccnt);
   }
-  const bool sound = s.goodrel == node::kSoundRel;
+  const bool sound = s.goodrel == node::kSndnext;
   s.set_line(p, {sound ? 3 : 1, s.goodgoal, s.goodrel, s.gooddst, sound ? s.goodout : 0});
   s.usecnt.set(s.goodgoal, 1);
   s.lastuse.set(s.goodgoal, s.cyccnt);

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "host/engine.h"
 #include "engine/store/snapshot.h"
+#include "host/engine.h"
+#include "host/script_console.h"
 #include "tests/support/support.h"
 #include "tools/debug/debugger.h"
-#include "host/script_console.h"
 
 namespace fs = std::filesystem;
 using test_support::first_difference;
@@ -111,7 +111,7 @@ class DebugRun {
   int run() {
     tarnix::RunOptions options;
     options.may_save = true;
-    const int status = tarnix::run_engine(dir_.str(), console_, options, debugger_.get());
+    const int status = tarnix::run_engine(dir_.str(), console_, options, {debugger_.get()});
     text_.close();
     return status;
   }

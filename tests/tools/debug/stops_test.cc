@@ -21,7 +21,7 @@ class Session {
     out_ = open_memstream(&buf_, &len_);
     prompt_ = std::make_unique<tarnix::StreamPrompt>(in_, out_);
     debugger_ = std::make_unique<Debugger>(console_, *prompt_, out_);
-    f_.s().hooks = debugger_.get();
+    f_.s().observers.add(debugger_.get());
   }
   ~Session() {
     std::fclose(in_);

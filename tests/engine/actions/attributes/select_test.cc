@@ -84,8 +84,8 @@ TEST(Selection, SelmaxBreaksTiesByRecencyThenByNodeNumber) {
     f.s().sumatrcnt = 3;
     EXPECT_EQ(f.select(), c.winner) << c.what;
     EXPECT_EQ(f.s().ds, c.winner) << c.what;
-    EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kYes}) << c.what;
-    EXPECT_EQ(f.s().statflg, node::kYes) << c.what;
+    EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kFound}) << c.what;
+    EXPECT_EQ(f.s().statflg, node::kFound) << c.what;
   }
 }
 
@@ -103,12 +103,12 @@ TEST(Selection, TheThresholdIsTheAttributeCountAndDropsByOneAfterAFailure) {
   f.s().sumatrcnt = 3;
   EXPECT_EQ(f.select(), 0);
   EXPECT_EQ(f.s().sumatrcnt, 2);
-  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kNo});
-  EXPECT_EQ(f.s().statflg, node::kNo);
+  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kNotFound});
+  EXPECT_EQ(f.s().statflg, node::kNotFound);
   EXPECT_EQ(f.s().nxthold, 0);  // unchanged
   EXPECT_EQ(f.select(), 30);
   EXPECT_EQ(f.s().sumatrcnt, 2);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kNo, node::kYes}));
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kNotFound, node::kFound}));
 }
 
 TEST(Selection, TheCurrentDataSourceIsNeverTaken) {
@@ -216,7 +216,7 @@ TEST(Selection, InsideAnInterruptRoutineTheWinnerIsNeitherRecalledNorDecremented
   const std::string t = f.trace();
   EXPECT_NE(t.find(" locfind1 srvc 1 1 \n"), std::string::npos);
   EXPECT_EQ(t.find("decrement"), std::string::npos);
-  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kYes});
+  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kFound});
 }
 
 TEST(Selection, TracesEveryPassAndEveryAcceptedNode) {
@@ -394,7 +394,7 @@ TEST(Selection, SelrndWithNothingAcceptedChoosesOneAndFails) {
   EXPECT_EQ(f.s().itemnum1, 1);
   EXPECT_NE(f.trace().find(" cycrnd=99 count=0 itemnum1= 1\n"), std::string::npos);
   EXPECT_EQ(f.s().sumatrcnt, 0);
-  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kNo});
+  EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kNotFound});
 }
 
 // The first pass compares with the itemnum1 of the previous selrnd and may already set
@@ -432,7 +432,7 @@ TEST(Selection, SelrndsFirstPassUsesThePreviousItemnum) {
   EXPECT_EQ(h.s().locfind, 0);   // the second pass found nothing
   EXPECT_EQ(h.s().nxthold, 10);  // yet the first pass had set it
   EXPECT_EQ(h.s().ds, 10);
-  EXPECT_EQ(h.next_ideas(), std::vector<int32_t>{node::kNo});
+  EXPECT_EQ(h.next_ideas(), std::vector<int32_t>{node::kNotFound});
 }
 
 TEST(Selection, SelageTellsWhetherTheLastAcceptedNodeWasOld) {
@@ -449,7 +449,7 @@ TEST(Selection, SelageTellsWhetherTheLastAcceptedNodeWasOld) {
     f.s().statflg = 0;
     f.idea(kSelage);
     EXPECT_EQ(f.s().statflg, c.result) << c.used;
-    EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kYes}) << "selage appends nothing";
+    EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kFound}) << "selage appends nothing";
   }
 }
 
@@ -462,7 +462,7 @@ TEST(Selection, SelageDescribesTheLastNodeAcceptedNotTheOneTaken) {
   f.select(kSelrnd);
   EXPECT_EQ(f.s().nxthold, 10);
   f.idea(kSelage);
-  EXPECT_EQ(f.s().statflg, node::kNo);
+  EXPECT_EQ(f.s().statflg, node::kNotFound);
 }
 
 }  // namespace

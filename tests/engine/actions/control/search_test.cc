@@ -163,8 +163,9 @@ TEST(Tdstnext, EnumeratesTheMatchingLinesInLineOrderThenAnswers205) {
   f.idea(node::kTdstnext);
   EXPECT_EQ(s.nxthold, kNxthold);
   EXPECT_EQ(f.trace(), "");
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{422, node::kYes, 425, node::kYes, node::kNo}));
-  EXPECT_EQ(s.statflg, node::kNo);
+  EXPECT_EQ(f.next_ideas(),
+            (std::vector<int32_t>{422, node::kFound, 425, node::kFound, node::kNotFound}));
+  EXPECT_EQ(s.statflg, node::kNotFound);
 
   // A new temporary source restarts the enumeration at the lower line.
   s.hold = 401;
@@ -187,7 +188,7 @@ TEST(Tdstnext, MarkedLinesAreHiddenFromTheOtherSearches) {
   EXPECT_EQ(s.nxthold, 425) << "datfind passes the marked line 3";
   s.tmpdst = 422;
   f.idea(node::kTdstacc);
-  EXPECT_EQ(s.statflg, node::kNo) << "tdstacc does not see the marked line either";
+  EXPECT_EQ(s.statflg, node::kNotFound) << "tdstacc does not see the marked line either";
   s.curddst = 422;
   s.nxthold = kNxthold;
   f.idea(node::kEntmpo);
@@ -313,7 +314,7 @@ TEST(LevelUpdate, AFoundNodeOutsideTheNodeTableChangesNoEntry) {
   f.s().curdrel = 410;
   f.idea(node::kDatfind);
   EXPECT_EQ(f.s().nxthold, 30000);
-  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{30000, node::kYes}));
+  EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{30000, node::kFound}));
   EXPECT_EQ(f.s().pl, 7) << "a node without an entry reads last use 0";
   f.s().curdrel = 411;
   f.idea(node::kDatfind);

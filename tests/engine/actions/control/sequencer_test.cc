@@ -79,21 +79,21 @@ TEST(Sequencer, ChoosesNoIdeaForAResultIdeaAndClearsTheLastChoice) {
   f.idea(node::kPnext);
   EXPECT_EQ(f.s().ctlidea, 0);
   f.s().ctlstate = 2;
-  f.idea(node::kEndlist);
+  f.idea(node::kEndList);
   EXPECT_EQ(f.s().ctlidea, 291);
 }
 
 TEST(Sequencer, SeveralEndIdeasInOneListEachFireAgainstTheSameState) {
   StateFixture f;
   f.s().ctlstate = 2;
-  for (int i = 0; i < 3; ++i) f.idea(node::kEndlist);
+  for (int i = 0; i < 3; ++i) f.idea(node::kEndList);
   EXPECT_EQ(f.next_ideas(), (std::vector<int32_t>{node::kPrelacc, node::kPrelacc, node::kPrelacc}));
   EXPECT_EQ(f.s().nxtctlstate, 3);
 
   StateFixture g;
   g.s().ctlstate = 4;
-  g.idea(node::kEndlist);
-  g.idea(node::kEndlist);
+  g.idea(node::kEndList);
+  g.idea(node::kEndList);
   EXPECT_EQ(g.next_ideas(), (std::vector<int32_t>{node::kPpush, node::kPpush}));
   EXPECT_EQ(g.trace(), " setting act1 293 ppush \n setting act1 293 ppush \n");
 }
@@ -118,7 +118,7 @@ TEST(Sequencer, EndIdeaRunsNothingButTheSequencerAndTheTail) {
   f.s().dsrc = 5;
   f.s().fullout = 1;
   f.set_lines({{1, 0, 0, 999, 0}});
-  f.idea(node::kEndlist);
+  f.idea(node::kEndList);
   EXPECT_TRUE(f.next_ideas().empty());
   EXPECT_EQ(f.s().nxthold, 0);
   EXPECT_EQ(f.trace(), "") << "no register dump for 228";

@@ -100,9 +100,9 @@ TEST_F(ProgramRun, ACallTakesOneCycleMoreAndPushesItsReturnState) {
 TEST_F(ProgramRun, TheOutermostReturnInterruptsToTheRoutineOfNode286) {
   EXPECT_NE(cycles[24].text.find(" PPOP NEGATIVE/PL\n"), std::string::npos);
   EXPECT_NE(cycles[24].text.find(" * interrupt * 286\n"), std::string::npos);
-  EXPECT_EQ(cycles[25].hold, node::kAtintr);
+  EXPECT_EQ(cycles[25].hold, node::kAtIntr);
   // No routine from node 1 for it: the fetch finds nothing, and ppop does nothing on node 1.
-  for (int c = 25; c <= 31; ++c) EXPECT_EQ(cycles[c].hold, node::kAtintr) << c;
+  for (int c = 25; c <= 31; ++c) EXPECT_EQ(cycles[c].hold, node::kAtIntr) << c;
   EXPECT_EQ(run.trace.find(" PPOP NEGATIVE/PL\n", run.trace.find(" * interrupt * 286\n")),
             std::string::npos);
 }

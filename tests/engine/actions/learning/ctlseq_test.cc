@@ -404,7 +404,7 @@ TEST(MemoryCheck, Line27985IsNotForgottenAndNode228NeverChecks) {
   f.idea(253);
   EXPECT_EQ(s.lineno, 27985);
   fill_table(f, 27987);  // lineno 27986
-  f.idea(node::kEndlist);
+  f.idea(node::kEndList);
   EXPECT_EQ(s.lineno, 27986);
   EXPECT_EQ(f.trace().find("near memlmt"), std::string::npos);
   // Any other idea checks, a register move as much as an action with no behaviour.

@@ -259,7 +259,7 @@ TEST_F(SndNext, WalksTheSequenceAWordAtATimeAndReportsItsEnd) {
   EXPECT_EQ(s.sndpntr, 502);
   EXPECT_EQ(s.nxthold, kW1);
   EXPECT_EQ(s.extinp, kW1);
-  EXPECT_EQ(s.statflg, node::kYes);
+  EXPECT_EQ(s.statflg, node::kFound);
   EXPECT_EQ(s.sndmark.get(501), 0);
   EXPECT_EQ(s.sndmark.get(502), 1);
   EXPECT_EQ(s.usecnt.get(502), 2);
@@ -276,8 +276,8 @@ TEST_F(SndNext, WalksTheSequenceAWordAtATimeAndReportsItsEnd) {
   // The last position has no link: 205 held and left in statflg, the pointer stays.
   f.idea(node::kSndnext);
   EXPECT_EQ(f.trace(), " sndnext statflg 205\n");
-  EXPECT_EQ(s.nxthold, node::kNo);
-  EXPECT_EQ(s.statflg, node::kNo);
+  EXPECT_EQ(s.nxthold, node::kNotFound);
+  EXPECT_EQ(s.statflg, node::kNotFound);
   EXPECT_EQ(s.sndpntr, 503);
   EXPECT_EQ(s.usecnt.get(503), 2);
 }
@@ -286,7 +286,7 @@ TEST_F(SndNext, AWordEqualToTheLastInputAddsIdea269ButReportsAdvanced) {
   s.extinp = kW1;
   f.idea(node::kSndnext);
   EXPECT_EQ(f.next_ideas(), std::vector<int32_t>{node::kMatched});
-  EXPECT_EQ(s.statflg, node::kYes);
+  EXPECT_EQ(s.statflg, node::kFound);
   EXPECT_EQ(s.extinp, kW1);
 }
 
@@ -295,8 +295,8 @@ TEST_F(SndNext, AnUnmarkedPointerDoesNotAdvance) {
   s.nxthold = 7;
   f.idea(node::kSndnext);
   EXPECT_EQ(s.sndpntr, 501);
-  EXPECT_EQ(s.nxthold, node::kNo);
-  EXPECT_EQ(s.statflg, node::kNo);
+  EXPECT_EQ(s.nxthold, node::kNotFound);
+  EXPECT_EQ(s.statflg, node::kNotFound);
   EXPECT_EQ(f.trace(), " sndnext statflg 205\n");
 }
 
@@ -304,7 +304,7 @@ TEST_F(SndNext, APositionNeverUsedSinceStartUpDoesNotAdvance) {
   s.lastuse.set(501, -12000);  // not above the starting max1 of -12000
   f.idea(node::kSndnext);
   EXPECT_EQ(s.sndpntr, 501);
-  EXPECT_EQ(s.statflg, node::kNo);
+  EXPECT_EQ(s.statflg, node::kNotFound);
 }
 
 TEST_F(SndNext, MovesOnWithinOnePassOnlyToAMarkedPositionUsedMoreRecently) {
@@ -344,7 +344,7 @@ TEST(SndNextEmpty, WithoutLinesNothingIsHeld) {
   s.nxthold = 7;
   f.idea(node::kSndnext);
   EXPECT_EQ(s.nxthold, 7);
-  EXPECT_EQ(s.statflg, node::kNo);
+  EXPECT_EQ(s.statflg, node::kNotFound);
   EXPECT_EQ(f.trace(), " sndnext statflg 205\n");
 }
 
@@ -406,7 +406,7 @@ TEST(SndSet, ACharacterNodeOutsideTheTableMarksNothing) {
     EXPECT_EQ(s.sndpntr, hold);
     for (int32_t n = 0; n < tarnix::kNodeCount; ++n) ASSERT_EQ(s.sndmark.get(n), 0) << n;
     f.idea(node::kSndnext);  // nothing to follow from there
-    EXPECT_EQ(s.statflg, node::kNo);
+    EXPECT_EQ(s.statflg, node::kNotFound);
     EXPECT_EQ(s.sndpntr, hold);
   }
 }

@@ -70,7 +70,7 @@ TEST(Fitsrc, EachRunStartsWithoutAFit) {
   EXPECT_EQ(f.s().nxthold, 0);
   f.s().hold = 31;
   f.idea(kFitsrc);
-  EXPECT_EQ(f.s().nxthold, node::kNofit);
+  EXPECT_EQ(f.s().nxthold, node::kNoFit);
 }
 
 // One state with a short list of two entries in each of the three lists. The line search
@@ -111,7 +111,7 @@ TEST(Entmpo, WalksTheFirstCurrentListAndStaysOnItsLastEntry) {
             " ddstaccflg set to 1\nentmpo atr_cur_pntr 0 0 2 \n"
             " entmpo atrpntr_cur 2 atr_cur_pntr 1 40 41\n find\n");
   EXPECT_EQ(r, 204);
-  EXPECT_EQ(f.s().statflg, node::kYes);
+  EXPECT_EQ(f.s().statflg, node::kFound);
   EXPECT_EQ(f.s().ddstaccflg, 1);
   EXPECT_EQ(f.s().tempoflg, 1);
   EXPECT_EQ(f.s().tempoact, 1);
@@ -131,7 +131,7 @@ TEST(Entmpo, WalksTheFirstCurrentListAndStaysOnItsLastEntry) {
   EXPECT_EQ(f.s().atr_cur_pntr, 2);
   EXPECT_EQ(f.s().locfind, 0);
   // Settled: appending 205 leaves statflg as it was (here, as the search left it).
-  EXPECT_EQ(f.s().statflg, node::kYes);
+  EXPECT_EQ(f.s().statflg, node::kFound);
   // Walking this list does not load the temporary triple.
   EXPECT_EQ(f.s().tmprel, 0);
   EXPECT_EQ(f.s().tmpdst, 0);
@@ -239,7 +239,7 @@ TEST(EntmpoTimeOut, TheTenthFurtherIdeaEndsTheWalk) {
   f.step(r);
   for (int i = 1; i <= 9; ++i) {
     f.idea(253);
-    f.idea(node::kEndlist);  // the end of every idea list is not counted
+    f.idea(node::kEndList);  // the end of every idea list is not counted
   }
   EXPECT_EQ(f.s().tempocnt, 10);
   EXPECT_EQ(f.s().ddstaccflg, 1);

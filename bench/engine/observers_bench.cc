@@ -1,5 +1,5 @@
-// What the observer calls cost a run: the same cycles with no observer and with one that
-// does nothing. The two should be within the noise of each other.
+// What the observer calls cost a run: the same cycles with no observer, with one that does
+// nothing and with two. The first two should be within the noise of each other.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -9,7 +9,7 @@
 #include "engine/cycle/driver.h"
 #include "host/startup.h"
 #include "engine/store/console.h"
-#include "engine/store/hooks.h"
+#include "engine/store/observer.h"
 #include "engine/store/load.h"
 
 namespace {
@@ -46,12 +46,13 @@ void BM_CyclesObserved(benchmark::State& state) {
   // Each round of cycles ends with a typed "$".
   bench_support::DollarConsole con([](int32_t c) { return c % kCyclesPerRound == 0; });
   auto s = looping_state(con);
-  Hooks nothing;
-  if (state.range(0) == 1) s->hooks = &nothing;
+  Observer nothing, nothing_else;
+  if (state.range(0) >= 1) s->observers.add(&nothing);
+  if (state.range(0) >= 2) s->observers.add(&nothing_else);
   for (auto _ : state) run_cycles(*s);
   state.SetItemsProcessed(state.iterations() * kCyclesPerRound);
 }
-BENCHMARK(BM_CyclesObserved)->ArgName("observer")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CyclesObserved)->ArgName("observer")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
