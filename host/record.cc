@@ -342,6 +342,7 @@ bool Record::check(const std::string* bytes, std::string& error) {
     return false;
   }
   const uint64_t length = saved_length(*bytes);
+  out_.flush();  // a live run's record (the debugger's load) holds what it has written
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) < length) {
     error = path_ + " is missing or shorter than the saved run's record (" +

@@ -107,10 +107,15 @@ class DebugRun {
   tarnix::Debugger& debugger() { return *debugger_; }
   const TempDir& dir() const { return dir_; }
 
+  // The run keeps a per-cycle record in RECORD.jsonl, as --record asks.
+  void keep_record() { record_ = true; }
+  std::string file(const std::string& name) const { return read_file(dir_.path() / name); }
+
   // Runs the engine to its end (the commands run out: a quit).
   int run() {
     tarnix::RunOptions options;
     options.may_save = true;
+    if (record_) options.record = (dir_.path() / "RECORD.jsonl").string();
     const int status = tarnix::run_engine(dir_.str(), console_, options, {debugger_.get()});
     text_.close();
     return status;
@@ -157,6 +162,7 @@ class DebugRun {
   size_t said_len_ = 0;
   std::unique_ptr<tarnix::Debugger> debugger_;
   std::map<std::string, Picture> pictures_;
+  bool record_ = false;
 };
 
 std::map<std::string, std::string> demo_files() {
@@ -347,6 +353,38 @@ TEST(DemoBackwards, TypedLinesAreReadAgainAndANewOneStartsABranch) {
             "type starts a new branch: the run as it went on from here (to cycle 120) is "
             "dropped, with 1 typed line(s) it read or had waiting\n"
             "typed \"snow\": read at the next key test\n");
+}
+
+// The record watches the run beside the debugger: going back cuts it back with TRACE.TXT, and
+// the run taken on again writes it as it would have been written straight on. A debugged run
+// straight to the same end writes the same record (sessions_test checks that one against
+// tarnix-replay).
+TEST(DemoBackwards, TheRecordIsCutBackAndWrittenAgainAsTheStraightRun) {
+  const std::vector<tarnix::ScriptLine> script = {{60, "sky"}, {120, "rose"}};
+  DebugRun straight(demo_files(), script);
+  straight.keep_record();
+  straight.prompt().command("until 260");
+  EXPECT_EQ(straight.run(), 0);
+
+  DebugRun r(demo_files(), script);
+  r.keep_record();
+  r.prompt().command("until 200");
+  r.prompt().command("goto 90");
+  r.prompt().command("step");
+  r.prompt().command("step");
+  r.prompt().command("reverse-step");
+  r.prompt().command("break learn");
+  r.prompt().command("until 180");
+  r.prompt().command("reverse-continue");
+  r.prompt().command("delete 1");
+  r.prompt().command("back 40");
+  r.prompt().command("until 260");
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(r.said().find("error:"), std::string::npos) << r.said();
+  const std::string record = straight.file("RECORD.jsonl");
+  ASSERT_NE(record.find("\"totals\""), std::string::npos) << "the straight record is whole";
+  EXPECT_EQ(first_difference(record, r.file("RECORD.jsonl")), "");
+  EXPECT_EQ(first_difference(straight.file("TRACE.TXT"), r.file("TRACE.TXT")), "");
 }
 
 // watch: stops where the value changes, old and new; reverse-continue finds the change before.

@@ -84,11 +84,12 @@ void expect_same_outputs(const fs::path& actual, const fs::path& expected, const
 
 class DebugSession : public ::testing::TestWithParam<Folder> {};
 
-TEST_P(DebugSession, TranscriptAndOutputsAsReplayed) {
-  const fs::path& dir = GetParam().dir;
+// The session of `dir`, then tarnix-replay on its replay script, both with `options` (the
+// record's, or none): the transcript is the expected one and the outputs are the same.
+void check_session(const fs::path& dir, const std::vector<std::string>& options) {
   TempDir work;
   demo_inputs(work);
-  std::vector<std::string> args;
+  std::vector<std::string> args = options;
   if (fs::exists(dir / "script")) {
     work.write("SCRIPT", read_file(dir / "script"));
     args.push_back("SCRIPT");
@@ -101,12 +102,27 @@ TEST_P(DebugSession, TranscriptAndOutputsAsReplayed) {
   TempDir replay;
   demo_inputs(replay);
   replay.write("SCRIPT", read_file(dir / "replay"));
-  ASSERT_EQ(run_program(REPLAY_EXE, {"SCRIPT"}, replay.path(), replay.path() / "console"), 0);
+  args = options;
+  args.push_back("SCRIPT");
+  ASSERT_EQ(run_program(REPLAY_EXE, args, replay.path(), replay.path() / "console"), 0);
   // A session that loads a saved state keeps the console text it wrote before the load.
   const bool console_goes_on = fs::exists(dir / "console-goes-on");
   expect_same_outputs(work.path(), replay.path(),
                       work.path() / (console_goes_on ? "TRACE.TXT" : "CONSOLE.TXT"),
                       replay.path() / (console_goes_on ? "TRACE.TXT" : "console"));
+  if (!options.empty()) {
+    ASSERT_TRUE(replay.exists("RECORD.jsonl"));
+    EXPECT_EQ(first_difference(replay.read("RECORD.jsonl"), work.read("RECORD.jsonl")), "")
+        << "the record";
+  }
+}
+
+TEST_P(DebugSession, TranscriptAndOutputsAsReplayed) { check_session(GetParam().dir, {}); }
+
+// With --record the debugger watches beside the record: the record is tarnix-replay's, and
+// nothing else changes (a load takes the record back with the state).
+TEST_P(DebugSession, RecordAsReplayed) {
+  check_session(GetParam().dir, {"--record", "RECORD.jsonl"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DebugSession,
@@ -138,6 +154,21 @@ TEST(DebugCommandLine, ConsoleTextGoesWhereAsked) {
             0);
   EXPECT_FALSE(work.exists("CONSOLE.TXT"));
   EXPECT_NE(work.read("screen.txt").find(" hit <enter> to run"), std::string::npos);
+}
+
+// A record that cannot be written is refused before the run, as tarnix-replay refuses it.
+TEST(DebugCommandLine, UnwritableRecordIsRefusedBeforeTheRun) {
+  TempDir work;
+  demo_inputs(work);
+  work.write("commands", "quit\n");
+  EXPECT_EQ(
+      run_program(DEBUG_EXE, {"--record", "nofolder/RECORD.jsonl"}, work.path(),
+                  work.path() / "out", (work.path() / "commands").string(), work.path() / "err"),
+      1);
+  EXPECT_FALSE(work.exists("TRACE.TXT"));
+  EXPECT_NE(work.read("err").find("tarnix-debug: cannot write the record to nofolder/"),
+            std::string::npos)
+      << work.read("err");
 }
 
 class GoldenUnderDebugger : public ::testing::TestWithParam<Folder> {};
