@@ -39,15 +39,13 @@ class Logger : public Observer {
   std::vector<std::string>& log_;
 };
 
-// A program that learns a control line every cycle over a nearly full line table, so that
-// learned nodes are handed out and forgotten, and prints the word of each typed line.
+// A program that records a control step every few cycles over a nearly full line table: it
+// learns lines, hands out learned nodes and forgets them.
 void learning_engram(EngineDir& dir) {
   std::vector<Line> lines;
-  lines.push_back({2, 401, 218, 402, 290});
-  lines.push_back({2, 402, 218, 401, 241});
-  for (int j = 2; j < 27975; ++j) lines.push_back({1, 10 + j % 150, 160 + j % 7, 170 + j % 23, 0});
+  lines.push_back({2, 401, 218, 401, 290});
+  for (int j = 1; j < 27975; ++j) lines.push_back({1, 10 + j % 150, 160 + j % 7, 170 + j % 23, 0});
   dir.lines(lines);
-  dir.words({"hello"});
 }
 
 // The calls of a run of the learning engram, with these observers.
@@ -81,7 +79,20 @@ TEST(Observers, TwoObserversSeeEveryCallInOrderAsEitherAloneWould) {
   std::set<std::string> kinds;
   for (const std::string& line : alone) kinds.insert(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_EQ(kinds, (std::set<std::string>{"start", "idea", "cycle", "learn", "allocate", "forget",
-                                          "input", "print"}));
+                                          "input"}));
+}
+
+// print passes each character to both, in turn.
+TEST(Observers, PrintedCharactersReachEachObserverInTurn) {
+  StateFixture f;
+  f.set_words({"hi"});
+  std::vector<std::string> log;
+  Logger a("a", log), b("b", log);
+  f.s().observers.add(&a);
+  f.s().observers.add(&b);
+  f.s().hold = f.s().wordbase + 1;
+  f.idea(node::kPrint);
+  EXPECT_EQ(log, (std::vector<std::string>{"a print h", "b print h", "a print i", "b print i"}));
 }
 
 // The list itself: the order kept, an observer once only, a fixed capacity.

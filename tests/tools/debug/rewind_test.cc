@@ -377,6 +377,7 @@ TEST(DemoBackwards, TheRecordIsCutBackAndWrittenAgainAsTheStraightRun) {
   r.prompt().command("until 180");
   r.prompt().command("reverse-continue");
   r.prompt().command("delete 1");
+  r.prompt().command("goto 150");
   r.prompt().command("back 40");
   r.prompt().command("until 260");
   EXPECT_EQ(r.run(), 0);
