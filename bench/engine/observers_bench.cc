@@ -7,10 +7,10 @@
 
 #include "bench/support/console.h"
 #include "engine/cycle/driver.h"
-#include "host/startup.h"
 #include "engine/store/console.h"
-#include "engine/store/observer.h"
 #include "engine/store/load.h"
+#include "engine/store/observer.h"
+#include "host/startup.h"
 
 namespace {
 
@@ -52,7 +52,12 @@ void BM_CyclesObserved(benchmark::State& state) {
   for (auto _ : state) run_cycles(*s);
   state.SetItemsProcessed(state.iterations() * kCyclesPerRound);
 }
-BENCHMARK(BM_CyclesObserved)->ArgName("observer")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CyclesObserved)
+    ->ArgName("observer")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
