@@ -9,6 +9,7 @@
 
 #include "engine/store/console.h"
 #include "formats/nodes.h"
+#include "formats/saved_state_codec.h"
 
 namespace tarnix {
 
@@ -16,9 +17,7 @@ namespace tarnix {
 
 std::string RecordTotals::to_bytes() const {
   std::string b;
-  auto add = [&b](uint64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
+  auto add = [&b](uint64_t v) { put_le(b, v, 8); };
   for (uint64_t v : {cycles, ideas, inputs, learned, forgotten, printed}) add(v);
   add(static_cast<uint32_t>(learned_in_use));
   for (uint64_t v : runs) add(v);
@@ -30,8 +29,8 @@ bool RecordTotals::from_bytes(const std::string& bytes) {
   if (bytes.size() != kFields * 8) return false;
   size_t at = 0;
   auto get = [&bytes, &at]() {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(bytes[at++])} << (8 * i);
+    const uint64_t v = get_le(bytes.data() + at, 8);
+    at += 8;
     return v;
   };
   for (uint64_t* f : {&cycles, &ideas, &inputs, &learned, &forgotten, &printed}) *f = get();

@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "engine/store/hooks.h"
-#include "formats/limits.h"
 #include "engine/store/snapshot.h"
 #include "engine/store/state.h"
 #include "engine/store/writer.h"
+#include "formats/limits.h"
 
 namespace tarnix {
 

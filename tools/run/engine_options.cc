@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/run_options.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "host/cli/unknown_options.h"
 
 namespace run {

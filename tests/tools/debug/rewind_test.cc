@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/engine.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "tests/support/support.h"
 #include "tools/debug/debugger.h"
 #include "host/script_console.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "tests/tools/replay/resume_support.h"
 
 namespace resume_test {

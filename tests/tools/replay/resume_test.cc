@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "tests/tools/replay/resume_support.h"
 
 namespace resume_test {
