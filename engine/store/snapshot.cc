@@ -1,12 +1,9 @@
 #include "engine/store/snapshot.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,6 +14,7 @@
 #include "engine/store/checksum.h"
 #include "engine/store/console.h"
 #include "engine/store/registers.h"
+#include "formats/atomic_file.h"
 
 namespace tarnix {
 
@@ -473,69 +471,6 @@ bool check_trace(const std::string& path, uint64_t length, uint32_t crc, std::st
   return true;
 }
 
-// The file a save to `path` replaces: a symbolic link is followed to the file it names, so the
-// link stays in place and its file gets the state. Empty, with the reason, when `path` names
-// something other than a file (a device, a folder): a rename would put a file in its place.
-std::string save_target(const std::string& path, std::string& error) {
-  std::string target = path;
-  for (int links = 0; links < 40; ++links) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return target;
-    if (!S_ISLNK(st.st_mode)) {
-      error = target + " is not a regular file";
-      return "";
-    }
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) {
-      error = std::strerror(n < 0 ? errno : ENAMETOOLONG);
-      return "";
-    }
-    std::string next(buf, static_cast<size_t>(n));
-    const size_t slash = target.rfind('/');
-    if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
-    target = next;
-  }
-  error = std::strerror(ELOOP);
-  return "";
-}
-
-bool write_atomically(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string target = save_target(path, error);
-  if (target.empty()) return false;
-  std::string tmp = target + ".XXXXXX";
-  const int fd = ::mkstemp(&tmp[0]);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  size_t off = 0;
-  bool ok = true;
-  while (off < bytes.size()) {
-    const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      ok = false;
-      break;
-    }
-    off += static_cast<size_t>(w);
-  }
-  if (!ok) error = std::strerror(errno != 0 ? errno : ENOSPC);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
-}
-
 std::string path_in(const std::string& dir, const char* name) {
   return dir.empty() ? std::string(name) : dir + "/" + name;
 }
@@ -570,7 +505,7 @@ bool save_state(State& s, const std::string& path, std::string& error) {
   put_le(file, crc32_update(0, payload.data(), payload.size()), 4);
   put_le(file, payload.size(), 8);
   file += payload;
-  if (!write_atomically(path, file, error)) {
+  if (!write_file_atomically(path, file, error)) {
     error = "cannot save the state to " + path + ": " + error;
     return false;
   }
@@ -578,11 +513,7 @@ bool save_state(State& s, const std::string& path, std::string& error) {
 }
 
 bool check_save_path(const std::string& path, std::string& error) {
-  const std::string target = save_target(path, error);
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  if (!target.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0) return true;
-  if (!target.empty()) error = std::strerror(errno);
+  if (check_writable(path, WriteMode::kReplaced, error)) return true;
   error = "cannot save the state to " + path + ": " + error;
   return false;
 }
