@@ -1,17 +1,38 @@
 #include "formats/atomic_file.h"
 
-#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace tarnix {
+namespace {
 
-std::string replace_target(const std::string& path, std::string& error) {
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  size_t off = 0;
+  while (off < bytes.size()) {
+    const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return false;
+    }
+    off += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string write_target(const std::string& path, std::string& error) {
   std::string target = path;
   for (int links = 0; links < 40; ++links) {
     struct stat st {};
@@ -35,8 +56,8 @@ std::string replace_target(const std::string& path, std::string& error) {
   return "";
 }
 
-bool write_atomically(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string target = replace_target(path, error);
+bool write_file_atomically(const std::string& path, const std::string& bytes, std::string& error) {
+  const std::string target = write_target(path, error);
   if (target.empty()) return false;
   std::string tmp = target + ".XXXXXX";
   const int fd = ::mkstemp(&tmp[0]);
@@ -44,21 +65,12 @@ bool write_atomically(const std::string& path, const std::string& bytes, std::st
     error = std::strerror(errno);
     return false;
   }
+  // mkstemp makes the file 0600; the file it replaces would have had the usual mode.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  size_t off = 0;
-  bool ok = true;
-  while (off < bytes.size()) {
-    const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      ok = false;
-      break;
-    }
-    off += static_cast<size_t>(w);
-  }
-  if (!ok) error = std::strerror(errno != 0 ? errno : ENOSPC);
+  bool ok = write_all(fd, bytes);
+  if (!ok) error = std::strerror(errno);
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = std::strerror(errno);
@@ -68,6 +80,17 @@ bool write_atomically(const std::string& path, const std::string& bytes, std::st
     error = std::strerror(errno);
   }
   if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool check_writable(const std::string& path, WriteMode mode, std::string& error) {
+  const std::string target = write_target(path, error);
+  if (target.empty()) return false;
+  const bool there = ::access(target.c_str(), F_OK) == 0;
+  const bool ok = mode == WriteMode::kInPlace && there
+                      ? ::access(target.c_str(), W_OK) == 0
+                      : ::access(folder_of(target).c_str(), W_OK | X_OK) == 0;
+  if (!ok) error = std::strerror(errno);
   return ok;
 }
 

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "engine/store/console.h"
+#include "formats/atomic_file.h"
 #include "formats/nodes.h"
 #include "formats/saved_state_codec.h"
 
@@ -286,13 +286,9 @@ std::unique_ptr<Record> start_record(State& s, const std::string& path) {
 }
 
 bool check_record_path(const std::string& path, std::string& error) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const bool there = ::access(path.c_str(), F_OK) == 0;
-  if (::access(there ? path.c_str() : folder.c_str(), there ? W_OK : W_OK | X_OK) == 0) {
-    return true;
-  }
-  error = "cannot write the record to " + path + ": " + std::strerror(errno);
+  // The record is written in place (a resumed run continues it).
+  if (check_writable(path, WriteMode::kInPlace, error)) return true;
+  error = "cannot write the record to " + path + ": " + error;
   return false;
 }
 

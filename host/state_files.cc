@@ -147,7 +147,7 @@ bool save_state(State& s, const std::string& path, std::string& error) {
   // Only a run changed by hand has it: the engine's own runs save what they always saved.
   if (s.hand_set != 0) enc.u64("run.hand_set", s.hand_set);
 
-  if (!write_atomically(path, wrap_payload(payload), error)) {
+  if (!write_file_atomically(path, wrap_payload(payload), error)) {
     error = "cannot save the state to " + path + ": " + error;
     return false;
   }
@@ -155,11 +155,7 @@ bool save_state(State& s, const std::string& path, std::string& error) {
 }
 
 bool check_save_path(const std::string& path, std::string& error) {
-  const std::string target = replace_target(path, error);
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  if (!target.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0) return true;
-  if (!target.empty()) error = std::strerror(errno);
+  if (check_writable(path, WriteMode::kReplaced, error)) return true;
   error = "cannot save the state to " + path + ": " + error;
   return false;
 }

@@ -157,6 +157,20 @@ TEST(Export, FactLearnedInOneRunIsKnownInTheNext) {
   EXPECT_EQ(thing, colours[0].src);
 }
 
+// The files are replaced whole, not written over in place: a second name of an old LOG.TXT (a
+// hard link) keeps the old text.
+TEST(Export, ReplacesOldFilesWhole) {
+  RunDir old(case_folder("golden/r9002"));
+  ASSERT_EQ(0, old.replay({"--checkpoint", "st", "SCRIPT"}, "console.txt"));
+  test_support::TempDir fresh, out;
+  fresh.write("LOG.TXT", "the old listing");
+  std::filesystem::create_hard_link(fresh.path() / "LOG.TXT", out.path() / "kept");
+  ASSERT_EQ(0, export_to(old.path() / "st", fresh.path(), out.path() / "errors"))
+      << out.read("errors");
+  EXPECT_NE(fresh.read("LOG.TXT"), "the old listing");
+  EXPECT_EQ(out.read("kept"), "the old listing");
+}
+
 TEST(Export, RefusesWithoutTouchingAFile) {
   RunDir old(case_folder("golden/r9019"));
   ASSERT_EQ(0, old.replay({"--checkpoint", "st", "SCRIPT"}, "console.txt"));
