@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/nodes.h"
 #include "formats/node_label.h"
+#include "formats/nodes.h"
 
 namespace tarnix {
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "engine/store/snapshot.h"
 #include "host/record.h"
+#include "host/state_files.h"
 
 namespace tarnix {
 

@@ -41,7 +41,7 @@ void take_files_from(RunOptions& options, const std::string& folder);
 
 // What a long run writes at its end is checked before it starts, so that a mistyped path does
 // not cost the run: false, with the reason, when the checkpoint or the record could not be
-// written.
+// written. Both are checked as the write goes, through symbolic links.
 bool check_output_paths(const RunOptions& options, std::string& error);
 
 // The options as the command line that add_run_options reads back into the same options.

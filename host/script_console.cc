@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/signals.h"
 #include "formats/checksum.h"
+#include "host/signals.h"
 
 namespace tarnix {
 

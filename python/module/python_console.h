@@ -12,10 +12,11 @@
 
 #include "engine/store/console.h"
 #include "engine/store/writer.h"
+#include "host/script_lines.h"
 
 namespace tarnix_python {
 
-class PythonConsole : public tarnix::Console {
+class PythonConsole : public tarnix::Console, public tarnix::ScriptLines {
  public:
   // `start_line` answers the start prompt of a run whose PARAM.TXT asks for one.
   explicit PythonConsole(std::string start_line);

@@ -18,7 +18,7 @@
 
 namespace tarnix {
 
-class DebugConsole : public Console {
+class DebugConsole : public Console, public ScriptLines {
  public:
   DebugConsole(std::vector<ScriptLine> script, Writer& out)
       : script_(std::move(script)), out_(out) {}

@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
       "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, the console\n"
       "        text and the --record file, as the same run without the debugger writes\n"
       "        them; going back cuts them back too\n"
-      "Exit status: that of the run; 2 for a usage error or an unreadable or malformed\n"
-      "script, or a console file that cannot be written; 1 for a --record file that\n"
-      "cannot be written (before the run starts).\n"
+      "Exit status: that of the run; 1 when SCRIPT cannot be read or is malformed, the\n"
+      "console file or the --record file cannot be written (nothing is run); 2 for a usage\n"
+      "error (the command line itself is wrong).\n"
       "\n"
       "Ctrl-C during a run stops it at the next idea; Ctrl-D or `quit` at the prompt ends the\n"
       "run as a typed $ does.\n"
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!tarnix::load_script(script_path, lines, error)) {
       std::fprintf(stderr, "tarnix-debug: %s\n", error.c_str());
-      return 2;
+      return 1;
     }
   }
   std::string error;
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   if (!console_text.open(console_path, console_path)) {
     std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s\n",
                  console_path.c_str());
-    return 2;
+    return 1;
   }
 
   struct sigaction sa;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
+#include "formats/atomic_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
 #include "tools/sweep/spawn.h"
@@ -80,14 +81,10 @@ std::string read_text(const fs::path& p) {
 }
 
 void write_text(const fs::path& p, const std::string& text) {
-  const fs::path tmp = p.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + tmp.string());
+  std::string error;
+  if (!tarnix::write_file_atomically(p.string(), text, error)) {
+    throw std::runtime_error("cannot write " + p.string() + ": " + error);
   }
-  fs::rename(tmp, p);
 }
 
 fs::path run_dir(const Layout& layout, const Run& run) { return layout.out / "runs" / run.id; }

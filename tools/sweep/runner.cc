@@ -5,7 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "engine/store/state.h"
 #include "tools/sweep/spawn.h"
 #include "tools/sweep/stop.h"

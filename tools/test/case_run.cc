@@ -5,7 +5,7 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "engine/store/state.h"
 #include "tools/diff/run_view.h"
 #include "tools/export/export.h"
