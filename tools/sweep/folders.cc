@@ -10,7 +10,6 @@
 #include "engine/cycle/params.h"
 #include "engine/store/textin.h"
 #include "tools/replay/script.h"
-#include "tools/sweep/spawn.h"
 
 namespace sweep {
 
@@ -52,9 +51,10 @@ void compile_engram(const fs::path& engram, const Layout& layout) {
     const fs::path log = tmp / "COMPILE.log";
     for (const std::vector<std::string>& step :
          {std::vector<std::string>{"fennick"}, {"tarnix-lint", "."}, {"lorvex"}}) {
-      Command c{layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, log, {}};
+      const tarnix_process::Command c =
+          child(layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, log);
       std::string error;
-      const int status = run_command(c, error);
+      const int status = tarnix_process::run(c, error);
       if (status != 0) {
         const std::string said = error.empty() ? read_text(log) : error + "\n";
         fs::remove_all(tmp);
@@ -70,6 +70,17 @@ void compile_engram(const fs::path& engram, const Layout& layout) {
 }
 
 }  // namespace
+
+tarnix_process::Command child(const fs::path& program, std::vector<std::string> args,
+                              const fs::path& dir, const fs::path& out, const fs::path& errors) {
+  return {.program = program,
+          .args = std::move(args),
+          .dir = dir,
+          .out = out,
+          .errors = errors,
+          .append = true,
+          .own_group = true};
+}
 
 std::string read_text(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
