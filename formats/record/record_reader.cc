@@ -15,11 +15,12 @@ int32_t CycleLine::value(const std::string& key) const {
   return it == values.end() ? 0 : clamped(it->second);
 }
 
-int32_t int_of(const nlohmann::json& j, const char* key) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number_integer()) return 0;
-  return clamped(it->get<int64_t>());
+int64_t int64_of(const nlohmann::json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
 }
+
+int32_t int_of(const nlohmann::json& j, const char* key) { return clamped(int64_of(j, key)); }
 
 std::string bytes_of(const nlohmann::json& j) {
   std::string out;

@@ -34,7 +34,9 @@ struct CycleLine {
   int32_t value(const std::string& key) const;
 };
 
-// The integer `key` of `j`, held to 32 bits; 0 when it is missing or not an integer.
+// The integer `key` of `j`; 0 when it is missing or not an integer.
+int64_t int64_of(const nlohmann::json& j, const char* key);
+// The same, held to 32 bits.
 int32_t int_of(const nlohmann::json& j, const char* key);
 // The engine's bytes of a record string (every byte outside printable ASCII is written as
 // \u00XX, which JSON hands back as the UTF-8 of that code point).

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
 #include "engine/store/textin.h"
+#include "tools/graph/model.h"
 #include "tools/replay/script.h"
 
 namespace sweep {
@@ -83,11 +83,9 @@ tarnix_process::Command child(const fs::path& program, std::vector<std::string> 
 }
 
 std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + p.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  auto bytes = engram_model::read_bytes(p);
+  if (!bytes) throw std::runtime_error("cannot read " + p.string());
+  return std::move(*bytes);
 }
 
 void write_text(const fs::path& p, const std::string& text) {
