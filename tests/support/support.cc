@@ -97,6 +97,29 @@ int run_program(const std::string& exe, const std::vector<std::string>& args, co
   return 128 + WTERMSIG(status);
 }
 
+std::string find_browser() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/snap/bin"}) {
+    for (const char* name : {"chromium", "chromium-browser"}) {
+      const fs::path p = fs::path(dir) / name;
+      if (fs::exists(p)) return p.string();
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> browser_args(const fs::path& profile) {
+  return {"--headless",
+          "--no-sandbox",
+          "--disable-gpu",
+          "--disable-quic",
+          "--no-first-run",
+          "--disable-background-networking",
+          "--disable-component-update",
+          "--disable-sync",
+          "--user-data-dir=" + profile.string(),
+          "--virtual-time-budget=10000"};
+}
+
 std::string first_difference(const std::string& expected, const std::string& actual) {
   if (expected == actual) return "";
   size_t i = 0;

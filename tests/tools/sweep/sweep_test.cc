@@ -163,20 +163,10 @@ TEST(SweepFailures, AFailedRunIsRecordedAndTheSweepGoesOn) {
   EXPECT_EQ(runs, "001|failed|1|1\n002|done|0|NULL\n");
 }
 
-std::string find_browser() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/snap/bin"}) {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const fs::path p = fs::path(dir) / name;
-      if (fs::exists(p)) return p.string();
-    }
-  }
-  return "";
-}
-
 // The page as a person opens it: its script runs without error, every plot draws every
 // run, the table lists every run with a link to its report, and the demo's answers show.
 TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
-  const std::string browser = find_browser();
+  const std::string browser = test_support::find_browser();
   if (browser.empty())
     GTEST_SKIP() << "chromium is not installed (Debian: apt-get install chromium)";
   ASSERT_EQ(status_, 0);
@@ -185,19 +175,9 @@ TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
   // Links to the runs' reports are followed only when clicked; nothing is loaded.
   EXPECT_FALSE(std::regex_search(html, std::regex("src\\s*=|<link", std::regex::icase)))
       << "the page must not load anything";
-  const fs::path profile = dir_->path() / "profile";
-  const std::vector<std::string> args = {"--headless",
-                                         "--no-sandbox",
-                                         "--disable-gpu",
-                                         "--disable-quic",
-                                         "--no-first-run",
-                                         "--disable-background-networking",
-                                         "--disable-component-update",
-                                         "--disable-sync",
-                                         "--user-data-dir=" + profile.string(),
-                                         "--virtual-time-budget=10000",
-                                         "--dump-dom",
-                                         "file://" + page.string()};
+  std::vector<std::string> args = test_support::browser_args(dir_->path() / "profile");
+  args.push_back("--dump-dom");
+  args.push_back("file://" + page.string());
   ASSERT_EQ(test_support::run_program(browser, args, dir_->path(), dir_->path() / "dom.html", "",
                                       dir_->path() / "browser.err"),
             0)
