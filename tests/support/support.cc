@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+
+#include "host/process/spawn.h"
 
 namespace test_support {
 
@@ -90,11 +91,7 @@ int run_program(const std::string& exe, const std::vector<std::string>& args, co
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  return tarnix_process::wait_for(pid);
 }
 
 std::string find_browser() {

@@ -11,6 +11,7 @@
 #include <regex>
 #include <thread>
 
+#include "host/process/spawn.h"
 #include "tests/support/support.h"
 #include "tests/tools/sweep/sweep_fixture.h"
 
@@ -110,13 +111,11 @@ TEST_F(Sweep, StoppedAndStartedAgainEndsAsOneThatRanThrough) {
   test_support::TempDir dir;
   const fs::path plan = sweep_test::write_plan(dir.path());
   const fs::path out = dir.path() / "sweep";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir.str().c_str()) != 0) _exit(127);
-    execl(SWEEP, SWEEP, plan.c_str(), "-j", "2", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  std::string error;
+  const pid_t pid = tarnix_process::start(
+      {.program = SWEEP, .args = {plan.string(), "-j", "2"}, .dir = dir.path(), .keep_input = true},
+      error);
+  ASSERT_GE(pid, 0) << error;
   // Stop once a few runs are finished and others have begun.
   auto count = [&out](const char* file) {
     size_t n = 0;
