@@ -126,19 +126,13 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
     }
   }
   std::optional<std::string> typed;
-  size_t at = 0;
-  while (at < text->size()) {
-    size_t end = text->find('\n', at);
-    if (end == std::string::npos) end = text->size();
-    if (text->compare(at, 9, "{\"cycle\":") == 0) {
-      const json j = json::parse(text->begin() + static_cast<std::ptrdiff_t>(at),
-                                 text->begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
-      if (j.is_object()) {
-        add_cycle(j, id, names, typed, st);
-        summary.end_cycle = int64_of(j, "cycle");
-      }
+  for (const std::string_view line : tarnix_record::lines_of(*text)) {
+    if (!line.starts_with("{\"cycle\":")) continue;
+    const json j = json::parse(line.begin(), line.end(), nullptr, false);
+    if (j.is_object()) {
+      add_cycle(j, id, names, typed, st);
+      summary.end_cycle = int64_of(j, "cycle");
     }
-    at = end + 1;
   }
   return summary;
 }
