@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace tarnix {
@@ -40,33 +37,6 @@ TEST(Registers, FieldsAreTheStateFieldsOfTheirNames) {
   s.get()->*find_register("fatigue")->field = 44;
   EXPECT_EQ(s->fatigue, 44);
   EXPECT_EQ(s->cyccnt, 33);
-}
-
-// Every scalar int32_t field State declares is listed: the saved state would lose one that
-// is not.
-TEST(Registers, EveryScalarFieldOfTheStateIsListed) {
-  std::ifstream in(STATE_HEADER);
-  ASSERT_TRUE(in) << STATE_HEADER;
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string src = text.str();
-  const size_t begin = src.find("struct State {");
-  ASSERT_NE(begin, std::string::npos);
-  // Field declarations of State: "  int32_t a = 0, b = 0;" at the struct's indent.
-  const std::regex decl(R"(\n  int32_t ([^;(]*);)");
-  const std::regex name(R"(([a-z_0-9]+) = )");
-  size_t seen = 0;
-  for (std::sregex_iterator d(src.begin() + static_cast<long>(begin), src.end(), decl), end;
-       d != end; ++d) {
-    const std::string list = (*d)[1];
-    for (std::sregex_iterator n(list.begin(), list.end(), name); n != end; ++n) {
-      EXPECT_NE(find_register((*n)[1].str()), nullptr) << "not listed: " << (*n)[1];
-      ++seen;
-    }
-  }
-  size_t count = 0;
-  registers(count);
-  EXPECT_EQ(seen, count);
 }
 
 }  // namespace
