@@ -28,17 +28,21 @@ enum class FieldKind : uint8_t { kValue, kNode };
 //   totals  its place among the registers of the record's totals line, or 0
 // clang-format off
 #define TARNIX_STATE_REGISTERS(X) \
+  /* The line table */ \
   X(lineno,        INT32_MIN,   INT32_MAX,     Value, 1, lineno,  1, "last line in use of the line table") \
+  /* The idea lists */ \
   X(idnum,         0,           kIdeasCarried, Value, 0, _,       0, "entries of the current idea list") \
   X(idnum1,        0,           kIdeaLast,     Value, 0, _,       0, "entries of the next idea list") \
   X(acn,           INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "the idea being executed") \
   X(acnnum,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "position of acn in the current idea list") \
+  /* The short lists */ \
   X(stkpntr,       0,           kStackDepth,   Value, 5, stkpntr, 0, "top of the program stack (0: empty)") \
   X(phraselen,     0,           kPhraseLen,    Value, 0, _,       0, "words in the phrase list") \
   X(atrpntr,       -1000,       1000,          Value, 0, _,       0, "entries of the attribute list") \
   X(atrpntr_tmp,   -1000,       1000,          Value, 0, _,       0, "entries of the temporary list") \
   X(atrpntr_cur,   -1000,       1000,          Value, 0, _,       0, "entries of the current list") \
   X(atrpntr_cur1,  -1000,       1000,          Value, 0, _,       0, "entries of the second current list") \
+  /* The cycle and interrupts */ \
   X(cyccnt,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "cycle count") \
   X(cycrnd,        0,           99,            Value, 0, _,       0, "pseudo-random value 0..99 of this cycle") \
   X(statflg,       INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "result of the last test: the condition control lines are matched against") \
@@ -75,6 +79,7 @@ enum class FieldKind : uint8_t { kValue, kNode };
   X(goalhit,       INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "the held node was the current goal") \
   X(fullout,       INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "full trace output this cycle") \
   X(vsimpout,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "very simple trace output this cycle") \
+  /* Run parameters (PARAM.TXT) */ \
   X(vsimpmin,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "first cycle of very simple trace output") \
   X(simpmin,       INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "first cycle of simple trace output") \
   X(fullmin,       INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "first cycle of full trace output") \
@@ -84,6 +89,7 @@ enum class FieldKind : uint8_t { kValue, kNode };
   X(pntrig,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "level at which the pn interrupt fires") \
   X(frequency,     INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "cycles between pn interrupts") \
   X(sequence,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "learn sound sequences") \
+  /* Program execution */ \
   X(psrc,          INT32_MIN,   INT32_MAX,     Node,  6, psrc,    0, "program source: the node whose control lines are fetched") \
   X(pdst,          INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "destination of the control line taken") \
   X(pout,          INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "output of the control line taken") \
@@ -94,6 +100,7 @@ enum class FieldKind : uint8_t { kValue, kNode };
   X(execflg,       INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "exec ran and no search has found since") \
   X(curgoalhld,    INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "the current goal") \
   X(pmove,         INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "prelacc's move flag: a line was taken") \
+  /* Data and program learning */ \
   X(dsrc,          INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "source of the current triple") \
   X(curdrel,       INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "relation of the current triple") \
   X(curddst,       INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "destination of the current triple") \
@@ -115,11 +122,13 @@ enum class FieldKind : uint8_t { kValue, kNode };
   X(goodrel,       INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "relation of the line being learned or searched") \
   X(gooddst,       INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "destination of the line being learned or searched") \
   X(goodout,       INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "output of the line being learned") \
+  /* Engram bounds and allocation */ \
   X(max,           INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "highest node in use") \
   X(memlrn,        0,           kNodeCount,    Value, 0, _,       2, "first node free for learning at load") \
   X(wordbase,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "node of word 0 of the word list") \
   X(nodelimit,     0,           kNodeCount,    Value, 0, _,       3, "last node getanode may hand out") \
   X(newnode,       INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "node handed out last by getanode") \
+  /* The visual pointer and word input */ \
   X(xpntr,         -1000000,    1000000,       Value, 8, x,       0, "visual pointer column") \
   X(ypntr,         -1000000,    1000000,       Value, 9, y,       0, "visual pointer row") \
   X(ypntr1,        -1000000,    1000000,       Value, 0, _,       0, "row of the reading page read last") \
@@ -128,6 +137,7 @@ enum class FieldKind : uint8_t { kValue, kNode };
   X(readend,       INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "the last word read was a line end") \
   X(word,          INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "node of the word read last") \
   X(extinp,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "word expected by the phrase match") \
+  /* Attributes, summing and selection */ \
   X(weight,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "weight of the next attribute entered") \
   X(weightrel,     INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "relation of the last attribute entered") \
   X(sumreqflg,     INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "a sum pass is pending") \
@@ -147,6 +157,7 @@ enum class FieldKind : uint8_t { kValue, kNode };
   X(count,         -1000000,    1000000,       Value, 0, _,       0, "candidates of equal best score") \
   X(itemnum1,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "the equal candidate selrnd takes") \
   X(ageflg,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "the last winner is old") \
+  /* Control-sequence learning and sound */ \
   X(ctlstrt,       INT32_MIN,   INT32_MAX,     Node,  0, _,       0, "start node of the current control sequence") \
   X(ctlstp,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "steps of the current control sequence") \
   X(lastexec,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "cycle of the last setpldst") \
@@ -158,6 +169,7 @@ enum class FieldKind : uint8_t { kValue, kNode };
   X(sndtail,       INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "last node of the current sound sequence") \
   X(sndcnt,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "words in the current sound sequence") \
   X(sndfound,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "sndnext found a next link") \
+  /* Attribute-list stepping and the fit test */ \
   X(atr_cur_pntr,  INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "entmpo's position in the current list") \
   X(atr_cur1_pntr, INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "entmpo's position in the second current list") \
   X(atr_tmp_pntr,  INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "entmpo's position in the temporary list") \
@@ -166,6 +178,7 @@ enum class FieldKind : uint8_t { kValue, kNode };
   X(tempoact,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "entmpo ran this idea") \
   X(tempocnt,      INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "ideas since the last entmpo") \
   X(fitflg,        INT32_MIN,   INT32_MAX,     Value, 0, _,       0, "fitsrc found its line") \
+  /* Saving and resuming */ \
   X(at_key_test,   0,           1,             Value, 0, _,       0, "the run stands at this cycle's key test (a run saved as it ended), not at a cycle's top")
 // clang-format on
 
