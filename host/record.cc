@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "engine/store/console.h"
+#include "formats/atomic_file.h"
 #include "formats/nodes.h"
+#include "formats/saved_state_codec.h"
 #include "formats/state_fields.h"
 
 namespace tarnix {
@@ -19,9 +20,7 @@ namespace tarnix {
 
 std::string RecordTotals::to_bytes() const {
   std::string b;
-  auto add = [&b](uint64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
+  auto add = [&b](uint64_t v) { put_le(b, v, 8); };
   for (uint64_t v : {cycles, ideas, inputs, learned, forgotten, printed}) add(v);
   add(static_cast<uint32_t>(learned_in_use));
   for (uint64_t v : runs) add(v);
@@ -33,8 +32,8 @@ bool RecordTotals::from_bytes(const std::string& bytes) {
   if (bytes.size() != kFields * 8) return false;
   size_t at = 0;
   auto get = [&bytes, &at]() {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(bytes[at++])} << (8 * i);
+    const uint64_t v = get_le(bytes.data() + at, 8);
+    at += 8;
     return v;
   };
   for (uint64_t* f : {&cycles, &ideas, &inputs, &learned, &forgotten, &printed}) *f = get();
@@ -333,13 +332,9 @@ std::unique_ptr<Record> start_record(State& s, const std::string& path) {
 }
 
 bool check_record_path(const std::string& path, std::string& error) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const bool there = ::access(path.c_str(), F_OK) == 0;
-  if (::access(there ? path.c_str() : folder.c_str(), there ? W_OK : W_OK | X_OK) == 0) {
-    return true;
-  }
-  error = "cannot write the record to " + path + ": " + std::strerror(errno);
+  // The record is written in place (a resumed run continues it).
+  if (check_writable(path, WriteMode::kInPlace, error)) return true;
+  error = "cannot write the record to " + path + ": " + error;
   return false;
 }
 

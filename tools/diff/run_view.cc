@@ -10,7 +10,7 @@
 
 #include "formats/nodes.h"
 #include "engine/store/registers.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "engine/store/state.h"
 #include "tools/diff/record_lines.h"
 #include "tools/report/page.h"

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
+
+#include "formats/atomic_file.h"
 
 namespace tarnix_export {
 
@@ -56,14 +57,9 @@ std::string name_field(const State& s, int32_t n, const std::map<int32_t, int32_
 }
 
 bool write_file(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  if (tarnix::write_file_atomically(path, text, error)) return true;
+  error = "cannot write " + path + ": " + error;
+  return false;
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+
+#include "engine/store/snapshot.h"
 
 namespace tarnix {
 namespace {
@@ -37,6 +40,40 @@ TEST(Registers, FieldsAreTheStateFieldsOfTheirNames) {
   s.get()->*find_register("fatigue")->field = 44;
   EXPECT_EQ(s->fatigue, 44);
   EXPECT_EQ(s->cyccnt, 33);
+}
+
+// Every register the list gives a range narrower than 32 bits: in the state's records both
+// ends of the range load, and a value one past either end is refused by name, leaving the
+// state as it was.
+TEST(Registers, EveryRangeHoldsAtBothEndsInTheStateRecords) {
+  size_t count = 0;
+  const Register* regs = registers(count);
+  auto s = std::make_unique<State>();
+  auto into = std::make_unique<State>();
+  std::string bytes, error;
+  size_t ranged = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Register& r = regs[i];
+    if (r.lo == INT32_MIN && r.hi == INT32_MAX) continue;
+    ++ranged;
+    SCOPED_TRACE(r.name);
+    for (int64_t v : {int64_t{r.lo}, int64_t{r.hi}, int64_t{r.lo} - 1, int64_t{r.hi} + 1}) {
+      if (v < INT32_MIN || v > INT32_MAX) continue;
+      s.get()->*r.field = static_cast<int32_t>(v);
+      encode_fields(*s, bytes);
+      into.get()->*r.field = 7;
+      const bool inside = v >= r.lo && v <= r.hi;
+      EXPECT_EQ(decode_fields(bytes, *into, error), inside) << v;
+      EXPECT_EQ(into.get()->*r.field, inside ? v : 7);
+      if (!inside) {
+        EXPECT_EQ(error, "damaged: reg." + std::string(r.name) + " = " + std::to_string(v) +
+                             " is out of range");
+      }
+    }
+    s.get()->*r.field = 0;
+  }
+  // The lists' counts and positions, the loop bounds and the flag of the resumption.
+  EXPECT_GE(ranged, 22u);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/snapshot.h"
 #include "host/engine.h"
 #include "host/script_console.h"
+#include "host/state_files.h"
 #include "tests/support/support.h"
 #include "tools/debug/debugger.h"
 
