@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
-#include "engine/store/registers.h"
 #include "formats/checksum.h"
+#include "engine/store/registers.h"
 #include "tests/support/support.h"
 
 namespace tarnix {
