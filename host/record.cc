@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "engine/store/console.h"
 #include "formats/atomic_file.h"
 #include "formats/nodes.h"
 #include "formats/saved_state_codec.h"
+#include "formats/state_fields.h"
 
 namespace tarnix {
 
@@ -89,6 +92,59 @@ void Record::start(const State& s) {
 
 // ---- Writing ------------------------------------------------------------------------------
 
+namespace {
+
+// A register the record carries: its key as written (with the comma and colon around it).
+struct Carried {
+  std::string_view key;
+  int32_t State::*field = nullptr;
+};
+
+// The line of each cycle: after the ideas, the registers of places 1.. of the register list's
+// cycle column, with place kLearnedPlace the record's own count.
+constexpr size_t kLearnedPlace = 2;
+constexpr size_t kCyclePlaces = 9;
+// The totals line: after the counts, the registers of the totals column.
+constexpr size_t kTotalsPlaces = 3;
+
+// Entry k holds the register of place k; entry 0 stays empty. A place given twice or beyond
+// the last stops the compilation (throw is not a constant expression).
+template <size_t N>
+constexpr std::array<Carried, N + 1> places(bool totals) {
+  std::array<Carried, N + 1> a{};
+  auto take = [&a](size_t place, Carried c) {
+    if (place == 0) return;
+    if (place > N || a[place].field != nullptr) throw "a record place out of range or twice";
+    a[place] = c;
+  };
+#define TARNIX_RECORD_PLACE(name, lo, hi, kind, cycle, key, total, meaning) \
+  take(totals ? total : cycle, {totals ? ",\"" #name "\":" : ",\"" #key "\":", &State::name});
+  TARNIX_STATE_REGISTERS(TARNIX_RECORD_PLACE)
+#undef TARNIX_RECORD_PLACE
+  return a;
+}
+
+// Every place but the record's own is taken.
+template <size_t N>
+constexpr bool all_taken(const std::array<Carried, N>& a, size_t own) {
+  for (size_t i = 1; i < N; ++i) {
+    if ((a[i].field == nullptr) != (i == own)) return false;
+  }
+  return true;
+}
+
+constexpr auto kCycleFields = places<kCyclePlaces>(false);
+constexpr auto kTotalsFields = places<kTotalsPlaces>(true);
+static_assert(all_taken(kCycleFields, kLearnedPlace), "a place of the cycle line is empty");
+static_assert(all_taken(kTotalsFields, 0), "a place of the totals line is empty");
+
+}  // namespace
+
+void Record::key(std::string_view k) {
+  std::memcpy(line_.data() + n_, k.data(), k.size());
+  n_ += k.size();
+}
+
 // Two digits at a time: the record writes a dozen numbers a cycle.
 void Record::num(int64_t v) {
   static const char kPairs[] =
@@ -153,24 +209,16 @@ void Record::write_cycle(const State& s) {
     if (i) put(',');
     num(ideas_[static_cast<size_t>(i)]);
   }
-  lit("],\"lineno\":");
-  num(s.lineno);
-  lit(",\"learned_in_use\":");
-  num(totals_.learned_in_use);
-  lit(",\"pl\":");
-  num(s.pl);
-  lit(",\"fatigue\":");
-  num(s.fatigue);
-  lit(",\"stkpntr\":");
-  num(s.stkpntr);
-  lit(",\"psrc\":");
-  num(s.psrc);
-  lit(",\"hold\":");
-  num(s.hold);
-  lit(",\"x\":");
-  num(s.xpntr);
-  lit(",\"y\":");
-  num(s.ypntr);
+  put(']');
+  for (size_t i = 1; i < kCycleFields.size(); ++i) {
+    if (i == kLearnedPlace) {
+      lit(",\"learned_in_use\":");
+      num(totals_.learned_in_use);
+    } else {
+      key(kCycleFields[i].key);
+      num(s.*kCycleFields[i].field);
+    }
+  }
   if (input_len_ >= 0) {
     lit(",\"input\":");
     text(input_.data(), input_len_);
@@ -229,12 +277,10 @@ bool Record::finish(State& s) {
   num(static_cast<int64_t>(totals_.forgotten));
   lit(",\"printed\":");
   num(static_cast<int64_t>(totals_.printed));
-  lit(",\"lineno\":");
-  num(s.lineno);
-  lit(",\"memlrn\":");
-  num(s.memlrn);
-  lit(",\"nodelimit\":");
-  num(s.nodelimit);
+  for (size_t i = 1; i < kTotalsFields.size(); ++i) {
+    key(kTotalsFields[i].key);
+    num(s.*kTotalsFields[i].field);
+  }
   lit(",\"learned_in_use\":");
   num(totals_.learned_in_use);
   // The built-in nodes that ran, by the engine's own names; ideas of any other node are

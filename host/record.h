@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/store/observer.h"
@@ -92,6 +93,7 @@ class Record : public Observer, public SavedPart {
     n_ += N - 1;
   }
   void put(char c) { line_[n_++] = c; }
+  void key(std::string_view k);  // a key of the register list, as the record writes it
   void num(int64_t v);
   void text(const char* p, int n);  // a JSON string, quoted and escaped
   void end_line();

@@ -1,62 +1,20 @@
 #include "engine/store/snapshot.h"
 
-#include <climits>
-#include <cstring>
-
 #include "engine/store/registers.h"
 
 namespace tarnix {
 
 namespace {
 
-// The registers that index a list or drive a loop, with the range a loaded value must lie in:
-// what the engine itself can reach. Any value of the others is safe.
-struct Range {
-  const char* name;
-  int32_t lo, hi;
-};
-
-const Range kRanges[] = {
-    {"idnum", 0, kIdeasCarried},
-    {"idnum1", 0, kIdeaLast},
-    {"stkpntr", 0, kStackDepth},
-    {"phraselen", 0, kPhraseLen},
-    {"cycrnd", 0, 99},
-    {"fatigue", 0, 1000},
-    {"hkcnt", 0, 100001},
-    {"memlrn", 0, kNodeCount},
-    {"nodelimit", 0, kNodeCount},
-    {"wordpos", 0, kLineBuf},
-    {"at_key_test", 0, 1},
-    // List pointers that drive loops, and registers stepped by one or multiplied: held far
-    // from the ends of the 32-bit range, wider than any run reaches.
-    {"atrpntr", -1000, 1000},
-    {"atrpntr_tmp", -1000, 1000},
-    {"atrpntr_cur", -1000, 1000},
-    {"atrpntr_cur1", -1000, 1000},
-    {"rellrnpntr", -1000, 1000},
-    {"xpntr", -1000000, 1000000},
-    {"ypntr", -1000000, 1000000},
-    {"ypntr1", -1000000, 1000000},
-    {"count", -1000000, 1000000},
-    {"rndcnt", -1000000000, 1000000000},
-};
-
-Range range_of(const char* name) {
-  for (const Range& r : kRanges) {
-    if (std::strcmp(r.name, name) == 0) return r;
-  }
-  return {name, INT32_MIN, INT32_MAX};
-}
-
 // Every field of the state, in file order, handed to a visitor that writes, checks or reads.
 template <typename V>
 void visit_state(State& s, V& v) {
   size_t count = 0;
   const Register* regs = registers(count);
+  // Each with the range the register list gives it.
   for (size_t i = 0; i < count; ++i) {
-    const Range r = range_of(regs[i].name);
-    v.reg("reg." + std::string(regs[i].name), s.*(regs[i].field), r.lo, r.hi);
+    const Register& r = regs[i];
+    v.reg("reg." + std::string(r.name), s.*(r.field), r.lo, r.hi);
   }
   struct NodeTable {
     const char* name;
@@ -132,12 +90,6 @@ bool decode_fields(const std::string& bytes, State& s, std::string& error) {
   Records recs;
   return recs.parse(bytes, error) && read_state_records(recs, s, false, error) &&
          read_state_records(recs, s, true, error);
-}
-
-void register_range(const char* name, int32_t& lo, int32_t& hi) {
-  const Range r = range_of(name);
-  lo = r.lo;
-  hi = r.hi;
 }
 
 }  // namespace tarnix

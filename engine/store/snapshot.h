@@ -51,8 +51,4 @@ void encode_fields(State& s, std::string& out);
 // untouched, when they do not hold a whole state.
 bool decode_fields(const std::string& bytes, State& s, std::string& error);
 
-// The values register `name` may hold in a saved state: what the engine itself can reach
-// where the register indexes a list or drives a loop, the whole 32-bit range otherwise.
-void register_range(const char* name, int32_t& lo, int32_t& hi);
-
 }  // namespace tarnix

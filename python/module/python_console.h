@@ -7,11 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "engine/store/console.h"
 #include "engine/store/writer.h"
+#include "host/line_queue.h"
 #include "host/script_lines.h"
 
 namespace tarnix_python {
@@ -24,8 +24,8 @@ class PythonConsole : public tarnix::Console, public tarnix::ScriptLines {
   PythonConsole(const PythonConsole&) = delete;
   PythonConsole& operator=(const PythonConsole&) = delete;
 
-  void type(std::string text) { queue_.push_back(std::move(text)); }
-  size_t waiting() const { return queue_.size(); }
+  void type(std::string text) { queue_.type(std::move(text)); }
+  size_t waiting() const { return queue_.waiting(); }
 
   bool key_waiting(int32_t cyccnt) override;
   int read_line(char* buf) override;
@@ -45,7 +45,7 @@ class PythonConsole : public tarnix::Console, public tarnix::ScriptLines {
   const tarnix::Writer* output() const override { return &out_; }
 
  private:
-  std::deque<std::string> queue_;
+  tarnix::LineQueue queue_;
   std::string start_line_;
   int fd_ = -1;
   tarnix::Writer out_;

@@ -10,18 +10,11 @@
 
 #include "host/cli/command_line.h"
 #include "host/script_console.h"
+#include "host/spawn.h"
 #include "tools/run/engine_options.h"
 #include "tools/run/steps.h"
 
 namespace {
-
-// The folder of this program, where the others stand beside it.
-std::filesystem::path own_folder(const char* argv0) {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) self = std::filesystem::absolute(argv0, ec);
-  return self.parent_path();
-}
 
 // How many of the arguments are this program's: those before the first `--`; the rest
 // are the engine's.
@@ -105,7 +98,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  run::Plan plan{own_folder(argv[0]), std::filesystem::absolute(dir),
+  run::Plan plan{tarnix_process::own_folder(argv[0]), std::filesystem::absolute(dir),
                  script.empty() ? std::string() : std::filesystem::absolute(script).string(),
                  std::move(engine_options), dir};
   plan.verbose = verbose;

@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
 #include "formats/atomic_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
-#include "tools/sweep/spawn.h"
+#include "tools/graph/model.h"
 
 namespace sweep {
 
@@ -53,9 +52,10 @@ void compile_engram(const fs::path& engram, const Layout& layout) {
     const fs::path log = tmp / "COMPILE.log";
     for (const std::vector<std::string>& step :
          {std::vector<std::string>{"fennick"}, {"tarnix-lint", "."}, {"lorvex"}}) {
-      Command c{layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, log, {}};
+      const tarnix_process::Command c =
+          child(layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, log);
       std::string error;
-      const int status = run_command(c, error);
+      const int status = tarnix_process::run(c, error);
       if (status != 0) {
         const std::string said = error.empty() ? read_text(log) : error + "\n";
         fs::remove_all(tmp);
@@ -72,12 +72,21 @@ void compile_engram(const fs::path& engram, const Layout& layout) {
 
 }  // namespace
 
+tarnix_process::Command child(const fs::path& program, std::vector<std::string> args,
+                              const fs::path& dir, const fs::path& out, const fs::path& errors) {
+  return {.program = program,
+          .args = std::move(args),
+          .dir = dir,
+          .out = out,
+          .errors = errors,
+          .append = true,
+          .own_group = true};
+}
+
 std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + p.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  auto bytes = engram_model::read_bytes(p);
+  if (!bytes) throw std::runtime_error("cannot read " + p.string());
+  return std::move(*bytes);
 }
 
 void write_text(const fs::path& p, const std::string& text) {

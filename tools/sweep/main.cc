@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/cli/command_line.h"
+#include "host/spawn.h"
 #include "tools/sweep/emit.h"
 #include "tools/sweep/gather.h"
 #include "tools/sweep/page.h"
@@ -17,13 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path own_folder(const char* argv0) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(argv0, ec);
-  return self.parent_path();
-}
 
 // The database and the page from the run folders; 1 when they cannot be written.
 int gather_all(const sweep::Plan& plan, const sweep::Layout& layout) {
@@ -110,7 +104,8 @@ int main(int argc, char** argv) {
   }
   fs::path out_dir = out;
   if (out.empty()) out_dir = fs::path(plan_file).replace_extension();
-  sweep::Layout layout{fs::absolute(out_dir).lexically_normal(), own_folder(argv[0])};
+  sweep::Layout layout{fs::absolute(out_dir).lexically_normal(),
+                       tarnix_process::own_folder(argv[0])};
   fs::create_directories(layout.out / "runs", ec);
   if (ec) {
     std::cerr << "tarnix-sweep: cannot make " << layout.out.string() << ": " << ec.message()
