@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/nodes.h"
 #include "formats/node_label.h"
+#include "formats/nodes.h"
 
 namespace tarnix {
 
 namespace {
 
-// The name table's entry for n without its padding; the engine shows 14 characters.
+// The engram's name of n in the name table (formats/node_label's rule).
 std::string log_name(const State& s, int32_t n) {
   if (n < 0 || n >= kNameCount) return "";
-  const char* p = s.names[static_cast<size_t>(n)].data();
-  size_t len = 0;
-  while (len < kNameEntryWidth - 1 && p[len] != '\0' && p[len] != '\n' && p[len] != '\r') ++len;
-  while (len > 0 && p[len - 1] == ' ') --len;
-  return std::string(p, len);
+  const auto& entry = s.names[static_cast<size_t>(n)];
+  return labels::entry_name(std::string_view(entry.data(), entry.size()));
 }
 
 // The registers whose value is a node: answers show the node's name beside them.

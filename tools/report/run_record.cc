@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "formats/text_file.h"
+
 namespace run_report {
 
 namespace {
@@ -92,7 +94,7 @@ void parse_record(const std::string& text, RunRecord& r) {
 }
 
 bool read_record(const std::filesystem::path& path, RunRecord& r, std::string& error) {
-  const auto text = engram_model::read_bytes(path);
+  const auto text = tarnix::read_file(path);
   if (!text) {
     error = "cannot read " + path.string();
     return false;
