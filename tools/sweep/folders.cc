@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
+#include "formats/text_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
 #include "tools/sweep/spawn.h"
@@ -72,11 +74,9 @@ void compile_engram(const fs::path& engram, const Layout& layout) {
 }  // namespace
 
 std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + p.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::optional<std::string> text = tarnix::read_file(p);
+  if (!text) throw std::runtime_error("cannot read " + p.string());
+  return std::move(*text);
 }
 
 void write_text(const fs::path& p, const std::string& text) {
