@@ -7,7 +7,7 @@
 #include "engine/store/registers.h"
 #include "engine/store/snapshot.h"
 #include "engine/store/state.h"
-#include "formats/nodes.h"
+#include "formats/limits.h"
 #include "formats/text_file.h"
 #include "tools/diff/record_lines.h"
 #include "tools/report/page.h"
@@ -143,11 +143,9 @@ std::string node_in_words(const engram_model::RunFolder& names, int32_t n) {
   if (k >= 1 && k <= static_cast<int64_t>(names.words.size())) {
     return "(" + names.words[static_cast<size_t>(k - 1)] + ")";
   }
+  // The name every tool gives it (a saved state's blank names give the built-in list's).
   const std::string plain = names.plain_name(n);
-  if (!plain.empty()) return plain;
-  // A saved state keeps no names for the built-in nodes: the engine's own are theirs.
-  if (const tarnix::BuiltinNode* b = tarnix::find_builtin(n)) return b->name;
-  return std::to_string(n);
+  return plain.empty() ? std::to_string(n) : plain;
 }
 
 std::string line_in_words(const engram_model::RunFolder& names, const engram_model::LinkLine& l) {
