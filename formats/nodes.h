@@ -202,10 +202,7 @@ constexpr int32_t kActionFirst = 200;  // nodes 200..400 are actions when execut
 constexpr int32_t kActionLast = 400;   // above: engram nodes, learned as data
 constexpr int32_t kDumpFirst = 200;    // ideas 200..299 write the register dump
 constexpr int32_t kDumpLast = 299;
-constexpr int32_t kBuiltinFirst = 201;  // the built-in action nodes are 201..319
-constexpr int32_t kBuiltinLast = 319;
-constexpr int32_t kCtlFirst = 384;  // and 384..386, the control-sequence marks
-constexpr int32_t kCtlLast = 386;
+constexpr int32_t kBuiltinFirst = 201;  // the built-in action nodes are 201..319 and 384..386
 
 // Fixed node numbers that are not built-ins.
 constexpr int32_t kRepairOld = 2764;  // destination the periodic line repair replaces

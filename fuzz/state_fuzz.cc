@@ -11,7 +11,7 @@
 #include "engine/cycle/driver.h"
 #include "formats/checksum.h"
 #include "engine/store/console.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "fuzz/harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 
 namespace tarnix {
 

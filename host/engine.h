@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "host/run_options.h"
 #include "engine/store/console.h"
 #include "engine/store/hooks.h"
 #include "engine/store/state.h"
+#include "host/run_options.h"
 
 namespace tarnix {
 

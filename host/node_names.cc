@@ -1,8 +1,6 @@
 #include "host/node_names.h"
 
-#include <algorithm>
-#include <cstring>
-
+#include "engine/store/registers.h"
 #include "formats/node_label.h"
 #include "formats/nodes.h"
 
@@ -17,21 +15,13 @@ std::string log_name(const State& s, int32_t n) {
   return labels::entry_name(std::string_view(entry.data(), entry.size()));
 }
 
-// The registers whose value is a node: answers show the node's name beside them.
-constexpr const char* kNodeRegisters[] = {
-    "acn",     "hold",    "nxthold", "statflg", "psrc",    "pdst",    "pout",
-    "prel",    "intrvec", "savhold", "savpsrc", "savdsrc", "savdrel", "savddst",
-    "savds",   "savtrel", "savtdst", "dsrc",    "curdrel", "curddst", "ds",
-    "tmprel",  "tmpdst",  "plsrc",   "plrel",   "pldst",   "plout",   "goodgoal",
-    "goodrel", "gooddst", "goodout", "newnode", "ctlidea", "ctlstrt", "curgoalhld"};
-
 int32_t word_base(const State& s) { return s.wordbase != 0 ? s.wordbase : kWordBase; }
 
 }  // namespace
 
 bool holds_node(const char* name) {
-  return std::any_of(std::begin(kNodeRegisters), std::end(kNodeRegisters),
-                     [name](const char* r) { return std::strcmp(r, name) == 0; });
+  const Register* r = find_register(name);
+  return r != nullptr && r->holds_node;
 }
 
 bool parse_int(const std::string& text, int32_t& value) {

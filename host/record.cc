@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "engine/store/console.h"
+#include "formats/atomic_file.h"
 #include "formats/nodes.h"
+#include "formats/saved_state_codec.h"
+#include "formats/state_fields.h"
 
 namespace tarnix {
 
@@ -16,9 +20,7 @@ namespace tarnix {
 
 std::string RecordTotals::to_bytes() const {
   std::string b;
-  auto add = [&b](uint64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
+  auto add = [&b](uint64_t v) { put_le(b, v, 8); };
   for (uint64_t v : {cycles, ideas, inputs, learned, forgotten, printed}) add(v);
   add(static_cast<uint32_t>(learned_in_use));
   for (uint64_t v : runs) add(v);
@@ -30,8 +32,8 @@ bool RecordTotals::from_bytes(const std::string& bytes) {
   if (bytes.size() != kFields * 8) return false;
   size_t at = 0;
   auto get = [&bytes, &at]() {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(bytes[at++])} << (8 * i);
+    const uint64_t v = get_le(bytes.data() + at, 8);
+    at += 8;
     return v;
   };
   for (uint64_t* f : {&cycles, &ideas, &inputs, &learned, &forgotten, &printed}) *f = get();
@@ -83,6 +85,59 @@ void Record::start(const State& s) {
 }
 
 // ---- Writing ------------------------------------------------------------------------------
+
+namespace {
+
+// A register the record carries: its key as written (with the comma and colon around it).
+struct Carried {
+  std::string_view key;
+  int32_t State::*field = nullptr;
+};
+
+// The line of each cycle: after the ideas, the registers of places 1.. of the register list's
+// cycle column, with place kLearnedPlace the record's own count.
+constexpr size_t kLearnedPlace = 2;
+constexpr size_t kCyclePlaces = 9;
+// The totals line: after the counts, the registers of the totals column.
+constexpr size_t kTotalsPlaces = 3;
+
+// Entry k holds the register of place k; entry 0 stays empty. A place given twice or beyond
+// the last stops the compilation (throw is not a constant expression).
+template <size_t N>
+constexpr std::array<Carried, N + 1> places(bool totals) {
+  std::array<Carried, N + 1> a{};
+  auto take = [&a](size_t place, Carried c) {
+    if (place == 0) return;
+    if (place > N || a[place].field != nullptr) throw "a record place out of range or twice";
+    a[place] = c;
+  };
+#define TARNIX_RECORD_PLACE(name, lo, hi, kind, cycle, key, total, meaning) \
+  take(totals ? total : cycle, {totals ? ",\"" #name "\":" : ",\"" #key "\":", &State::name});
+  TARNIX_STATE_REGISTERS(TARNIX_RECORD_PLACE)
+#undef TARNIX_RECORD_PLACE
+  return a;
+}
+
+// Every place but the record's own is taken.
+template <size_t N>
+constexpr bool all_taken(const std::array<Carried, N>& a, size_t own) {
+  for (size_t i = 1; i < N; ++i) {
+    if ((a[i].field == nullptr) != (i == own)) return false;
+  }
+  return true;
+}
+
+constexpr auto kCycleFields = places<kCyclePlaces>(false);
+constexpr auto kTotalsFields = places<kTotalsPlaces>(true);
+static_assert(all_taken(kCycleFields, kLearnedPlace), "a place of the cycle line is empty");
+static_assert(all_taken(kTotalsFields, 0), "a place of the totals line is empty");
+
+}  // namespace
+
+void Record::key(std::string_view k) {
+  std::memcpy(line_.data() + n_, k.data(), k.size());
+  n_ += k.size();
+}
 
 // Two digits at a time: the record writes a dozen numbers a cycle.
 void Record::num(int64_t v) {
@@ -148,24 +203,16 @@ void Record::write_cycle(const State& s) {
     if (i) put(',');
     num(ideas_[static_cast<size_t>(i)]);
   }
-  lit("],\"lineno\":");
-  num(s.lineno);
-  lit(",\"learned_in_use\":");
-  num(totals_.learned_in_use);
-  lit(",\"pl\":");
-  num(s.pl);
-  lit(",\"fatigue\":");
-  num(s.fatigue);
-  lit(",\"stkpntr\":");
-  num(s.stkpntr);
-  lit(",\"psrc\":");
-  num(s.psrc);
-  lit(",\"hold\":");
-  num(s.hold);
-  lit(",\"x\":");
-  num(s.xpntr);
-  lit(",\"y\":");
-  num(s.ypntr);
+  put(']');
+  for (size_t i = 1; i < kCycleFields.size(); ++i) {
+    if (i == kLearnedPlace) {
+      lit(",\"learned_in_use\":");
+      num(totals_.learned_in_use);
+    } else {
+      key(kCycleFields[i].key);
+      num(s.*kCycleFields[i].field);
+    }
+  }
   if (input_len_ >= 0) {
     lit(",\"input\":");
     text(input_.data(), input_len_);
@@ -224,12 +271,10 @@ bool Record::finish(State& s) {
   num(static_cast<int64_t>(totals_.forgotten));
   lit(",\"printed\":");
   num(static_cast<int64_t>(totals_.printed));
-  lit(",\"lineno\":");
-  num(s.lineno);
-  lit(",\"memlrn\":");
-  num(s.memlrn);
-  lit(",\"nodelimit\":");
-  num(s.nodelimit);
+  for (size_t i = 1; i < kTotalsFields.size(); ++i) {
+    key(kTotalsFields[i].key);
+    num(s.*kTotalsFields[i].field);
+  }
   lit(",\"learned_in_use\":");
   num(totals_.learned_in_use);
   // The built-in nodes that ran, by the engine's own names; ideas of any other node are
@@ -287,13 +332,9 @@ std::unique_ptr<Record> start_record(State& s, const std::string& path) {
 }
 
 bool check_record_path(const std::string& path, std::string& error) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const bool there = ::access(path.c_str(), F_OK) == 0;
-  if (::access(there ? path.c_str() : folder.c_str(), there ? W_OK : W_OK | X_OK) == 0) {
-    return true;
-  }
-  error = "cannot write the record to " + path + ": " + std::strerror(errno);
+  // The record is written in place (a resumed run continues it).
+  if (check_writable(path, WriteMode::kInPlace, error)) return true;
+  error = "cannot write the record to " + path + ": " + error;
   return false;
 }
 

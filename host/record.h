@@ -9,13 +9,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/store/hooks.h"
-#include "formats/limits.h"
 #include "engine/store/snapshot.h"
 #include "engine/store/state.h"
 #include "engine/store/writer.h"
+#include "formats/limits.h"
 
 namespace tarnix {
 
@@ -91,6 +92,7 @@ class Record : public Hooks, public SavedPart {
     n_ += N - 1;
   }
   void put(char c) { line_[n_++] = c; }
+  void key(std::string_view k);  // a key of the register list, as the record writes it
   void num(int64_t v);
   void text(const char* p, int n);  // a JSON string, quoted and escaped
   void end_line();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "host/record.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 
 namespace tarnix {
 

@@ -30,7 +30,7 @@ constexpr char kFolderVariable[] = "TARNIX_FOLDER";
 // The run's folder as named in the environment (kFolderVariable), when it is.
 void take_folder_name(RunOptions& options);
 
-// Adds --checkpoint, --every, --resume and --new-trace to `app`, filling `options`.
+// Adds --checkpoint, --every, --resume, --new-trace and --record to `app`, filling `options`.
 void add_run_options(CLI::App& app, RunOptions& options);
 
 // Every file the options name, a relative one taken from `folder` (a program that runs the
@@ -39,7 +39,7 @@ void take_files_from(RunOptions& options, const std::string& folder);
 
 // What a long run writes at its end is checked before it starts, so that a mistyped path does
 // not cost the run: false, with the reason, when the checkpoint or the record could not be
-// written.
+// written. Both are checked as the write goes, through symbolic links.
 bool check_output_paths(const RunOptions& options, std::string& error);
 
 // The options as the command line that add_run_options reads back into the same options.

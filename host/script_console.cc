@@ -11,6 +11,7 @@
 
 #include "formats/checksum.h"
 #include "formats/text_file.h"
+#include "host/line_queue.h"
 #include "host/signals.h"
 
 namespace tarnix {
@@ -84,18 +85,13 @@ int ScriptConsole::read_line(char* buf) {
     buf[0] = '$';
     return 1;
   }
-  const std::string& t = lines_[next_++].text;
-  const int n = t.size() < kKeyLineMax ? static_cast<int>(t.size()) : kKeyLineMax;
-  t.copy(buf, static_cast<size_t>(n));
-  return n;
+  return give_line(lines_[next_++].text, buf);
 }
 
 uint32_t script_checksum(const std::vector<ScriptLine>& lines, uint64_t count) {
   uint32_t crc = 0;
-  for (uint64_t i = 0; i < count && i < lines.size(); ++i) {
-    const std::string line = std::to_string(lines[i].cycle) + " " + lines[i].text + "\n";
-    crc = crc32_update(crc, line.data(), line.size());
-  }
+  for (uint64_t i = 0; i < count && i < lines.size(); ++i)
+    crc = line_checksum(crc, lines[i].cycle, lines[i].text);
   return crc;
 }
 

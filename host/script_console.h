@@ -7,6 +7,7 @@
 
 #include "engine/store/console.h"
 #include "engine/store/writer.h"
+#include "host/script_lines.h"
 
 namespace tarnix {
 
@@ -37,7 +38,7 @@ bool script_continues(const std::vector<ScriptLine>& lines, uint64_t count, uint
 // A console that types the script's lines and keeps the engine's console text exactly: in
 // `out` when one is given, else in text() (the tests read it there). The cursor move writes
 // nothing; typed lines are not echoed; no busy-wait.
-class ScriptConsole : public Console {
+class ScriptConsole : public Console, public ScriptLines {
  public:
   ScriptConsole(std::vector<ScriptLine> lines, Writer& out)
       : lines_(std::move(lines)), out_(&out) {}

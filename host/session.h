@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "host/checkpoints.h"
 #include "engine/cycle/driver.h"
-#include "host/run_options.h"
 #include "engine/store/console.h"
 #include "engine/store/hooks.h"
 #include "engine/store/state.h"
+#include "host/checkpoints.h"
+#include "host/run_options.h"
 
 namespace tarnix {
 

@@ -7,15 +7,16 @@
 #include <cstring>
 #include <memory>
 
-#include "host/checkpoints.h"
 #include "engine/cycle/driver.h"
-#include "host/engine.h"
 #include "engine/cycle/params.h"
-#include "host/record.h"
-#include "host/session.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
-#include "engine/store/snapshot.h"
+#include "host/checkpoints.h"
+#include "host/engine.h"
+#include "host/record.h"
+#include "host/run_files.h"
+#include "host/session.h"
+#include "host/state_files.h"
 
 namespace tarnix {
 
@@ -36,10 +37,6 @@ void set_start_values(State& s) {
 }
 
 namespace {
-
-std::string path_in(const std::string& dir, const char* name) {
-  return dir.empty() ? std::string(name) : dir + "/" + name;
-}
 
 // The run's folder as its user named it, ending in '/': the one the options name, else the
 // one the run was given, else the current one.
@@ -154,13 +151,10 @@ bool read_params(State& s) {
 // Start-up up to the first cycle; false when the run ends before it.
 bool start(State& s, const std::string& dir, const std::string& folder) {
   Console& con = *s.console;
-  s.trace.open(path_in(dir, "TRACE.TXT"), "TRACE.TXT");
+  s.trace.open(path_in(dir, kTraceFile), kTraceFile);
   s.trace.f(" Vannic Code\n");
   s.trace.f(" Revision 0, size 16k\n");
-  s.visout.open(path_in(dir, "VISOUT.TXT"), "VISOUT.TXT");
-  s.engout.open(path_in(dir, "ENGOUT.TXT"), "ENGOUT.TXT");
-  s.engout1.open(path_in(dir, "ENGOUT1.TXT"), "ENGOUT1.TXT");
-  s.regression.open(path_in(dir, "REGRESSION.TXT"), "REGRESSION.TXT");
+  open_run_files(s, dir);
   if (!s.vis_in.open(path_in(dir, "VIS.TXT"))) {
     say_missing(con, " error: cannot find file vis.TXT\n", "VIS.TXT", folder);
     return false;

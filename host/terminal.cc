@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/signals.h"
 #include "formats/limits.h"
+#include "host/signals.h"
 
 namespace tarnix {
 

@@ -13,7 +13,7 @@
 #include "host/startup.h"
 #include "engine/store/console.h"
 #include "engine/store/load.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 
 namespace {
 

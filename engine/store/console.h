@@ -1,6 +1,7 @@
 // The console the engine talks to: a key test, a blocking line read, text output and the
 // cursor move of the redraw. The program uses the terminal; scripted runs and tests use
-// their own.
+// their own. Input and output only: where a scripted console's lines stand is its own
+// interface (host/script_lines.h).
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,8 @@
 #include <type_traits>
 
 #include "engine/store/format.h"
-#include "formats/limits.h"
 #include "engine/store/writer.h"
+#include "formats/limits.h"
 
 namespace tarnix {
 
@@ -47,16 +48,6 @@ class Console {
   virtual bool paced() const { return true; }
   // Bytes written so far (a saved run records where the console text stood).
   virtual uint64_t written() const { return 0; }
-  // A console whose lines come from a script: how many lines it has given so far, and a
-  // checksum of them. A console of a keyboard has none.
-  virtual uint64_t lines_given() const { return 0; }
-  virtual uint32_t lines_checksum() const { return 0; }
-  // A resumed run goes on after the first `count` lines, which must be the lines the saved
-  // run was given (checksum `crc`). False, with the reason and nothing changed, when they
-  // differ.
-  virtual bool continue_after(uint64_t /*count*/, uint32_t /*crc*/, std::string& /*error*/) {
-    return true;
-  }
   // The writer of the console text when the console has one, so that the run can tell at its
   // end whether the text could be written (a closed pipe, a full disk).
   virtual const Writer* output() const { return nullptr; }

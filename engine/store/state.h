@@ -2,9 +2,9 @@
 // object that starts zero-filled (new_state(), or a value-initialised State) and that lives
 // until the end of the run. Every part of the engine reads and writes these fields directly.
 //
-// Whoever adds a scalar int32_t field here adds it to the register list too
-// (engine/store/registers.cc): the saved state, the per-cycle record and the debugger see
-// only the fields listed there.
+// The scalar int32_t fields (the registers) are not written here: they are generated from
+// the register list (formats/state_fields.h), so the saved state, the per-cycle record and
+// the debugger see every one. Another int32_t scalar is added to that list, not here.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include "engine/store/writer.h"
 #include "formats/engram_files.h"
 #include "formats/limits.h"
+#include "formats/state_fields.h"
 #include "formats/textin.h"
 #include "formats/wordlist.h"
 
@@ -93,7 +94,6 @@ struct State {
   // ---- Line table -------------------------------------------------------------------
   LineField typea, src, rel, dst, out;
   LineField drelflg;  // 1 = taken by the marked search of node 272
-  int32_t lineno = 0;
   // Passes over lines 0..lineno stop at the end of the table.
   int last_line() const { return lineno < kLineCount - 1 ? lineno : kLineCount - 1; }
   static bool line_valid(int64_t j) { return j >= 0 && j < kLineCount; }
@@ -112,20 +112,15 @@ struct State {
   // ---- Idea lists -------------------------------------------------------------------
   std::array<int32_t, kIdeaSlots> ideas{};      // current list, entries 1..idnum
   std::array<int32_t, kIdeaSlots> nextideas{};  // next list, entries 1..idnum1
-  int32_t idnum = 0, idnum1 = 0;
-  int32_t acn = 0, acnnum = 0;
 
   // ---- Short lists ------------------------------------------------------------------
   std::array<int32_t, kStackDepth + 1> stack{};
-  int32_t stkpntr = 0;
   std::array<int32_t, kPhraseLen + 1> phrase{};
-  int32_t phraselen = 0;
   // Attribute list, temporary list and the two current lists.
   std::array<int32_t, kAttrSlots> atrr{}, atrd{}, atrw{};
   std::array<int32_t, kAttrSlots> atrr_tmp{}, atrd_tmp{}, atrw_tmp{};
   std::array<int32_t, kAttrSlots> atrr_cur{}, atrd_cur{};
   std::array<int32_t, kAttrSlots> atrr_cur1{}, atrd_cur1{};
-  int32_t atrpntr = 0, atrpntr_tmp = 0, atrpntr_cur = 0, atrpntr_cur1 = 0;
 
   // ---- Character areas --------------------------------------------------------------
   std::array<std::array<char, kVisCols>, kVisRows> vis{};   // visual field
@@ -135,58 +130,15 @@ struct State {
   std::array<char, kLetterBuf> letters{};                   // letters of the scanned word
   std::string printword;                                    // last word read by print
 
-  // ---- Cycle and interrupt registers ------------------------------------------------
-  int32_t cyccnt = 0, cycrnd = 0;
-  int32_t statflg = 0, locfind = 0;
-  int32_t hold = 0, nxthold = 0;
-  int32_t intrvec = 0, intrflg = 0, intract = 0, newintr = 0, intrsav = 0;
-  int32_t savhold = 0, savpsrc = 0, savdsrc = 0, savdrel = 0, savddst = 0;
-  int32_t savds = 0, savtrel = 0, savtdst = 0;
-  int32_t pl = 0, prevpl = 0, pnintren = 0, pnreen = 0, pnlrn = 0, ppopcyc = 0;
-  int32_t throb = 0, fatigue = 0, rndcnt = 0, hkcnt = 0;
-  int32_t keyflag = 0, caretkey = 0, atkey = 0, lastvis = 0;
-  int32_t goalhit = 0;
-  int32_t fullout = 0, vsimpout = 0;
-
-  // ---- Run parameters ---------------------------------------------------------------
-  int32_t vsimpmin = 0, simpmin = 0, fullmin = 0, fullmax = 0, factor = 0, run = 0;
-  int32_t pntrig = 0, frequency = 0, sequence = 0;
-
-  // ---- Program execution ------------------------------------------------------------
-  int32_t psrc = 0, pdst = 0, pout = 0, prel = 0;
-  int32_t ctlstate = 0, nxtctlstate = 0;  // a ctl:: state of the sequencer
-  int32_t ctlidea = 0, execflg = 0, curgoalhld = 0;
-  int32_t pmove = 0;  // prelacc's move flag
-
-  // ---- Data and program-learning registers ------------------------------------------
-  int32_t dsrc = 0, curdrel = 0, curddst = 0;
-  int32_t ds = 0, tmprel = 0, tmpdst = 0;
-  int32_t dflg = 0, atrdflg = 0;
-  int32_t plsrc = 0, plrel = 0, pldst = 0, plout = 0, tl = 0;
-  int32_t plkeep = 0, plsrcset = 0, plline = 0, pllineno = 0;
-  int32_t goodgoal = 0, goodrel = 0, gooddst = 0, goodout = 0;
-
-  // ---- Engram bounds and allocation -------------------------------------------------
-  int32_t max = 0, memlrn = 0, wordbase = 0, nodelimit = 0, newnode = 0;
-
-  // ---- Visual pointer and word input ------------------------------------------------
-  int32_t xpntr = 0, ypntr = 0, ypntr1 = 0, visintren = 0;
-  int32_t wordpos = 0, readend = 0, word = 0, extinp = 0;
-
-  // ---- Attributes, summing and selection --------------------------------------------
-  int32_t weight = 0, weightrel = 0, sumreqflg = 0, sumatrcnt = 0, savsumatrcnt = 0;
-  int32_t sumatrdflg = 0, subrflg = 0, sumatrflg = 0, atrcur1flg = 0, wdintren = 0;
-  int32_t rellrnpntr = 0, lrnnewflg = 0;
-  int32_t selcnt = 0, localsum = 0, max1 = 0, max2 = 0, count = 0, itemnum1 = 0, ageflg = 0;
-
-  // ---- Control-sequence learning and sound ------------------------------------------
-  int32_t ctlstrt = 0, ctlstp = 0, lastexec = 0, savcsentence = 0, temp1 = 0;
-  int32_t gateopen = 0;  // the allocation gate of this idea
-  int32_t sndpntr = 0, sndseq = 0, sndtail = 0, sndcnt = 0, sndfound = 0;
-
-  // ---- Attribute-list stepping and the fit test -------------------------------------
-  int32_t atr_cur_pntr = 0, atr_cur1_pntr = 0, atr_tmp_pntr = 0;
-  int32_t ddstaccflg = 0, tempoflg = 0, tempoact = 0, tempocnt = 0, fitflg = 0;
+  // ---- Registers --------------------------------------------------------------------
+  // Every scalar int32_t field, one per row of the register list (formats/state_fields.h),
+  // which gives each its meaning. Among them at_key_test: 1 when the run stands at the key
+  // test of cycle cyccnt (its top already run) instead of before the top of the next cycle,
+  // as a run saved as it ended resumes at the key test that ended it; run_cycles takes it
+  // once and clears it.
+#define TARNIX_STATE_FIELD(name, lo, hi, kind, cycle, key, totals, meaning) int32_t name = 0;
+  TARNIX_STATE_REGISTERS(TARNIX_STATE_FIELD)
+#undef TARNIX_STATE_FIELD
 
   // ---- Files and console ------------------------------------------------------------
   Writer trace, visout, engout, engout1, regression;
@@ -196,10 +148,6 @@ struct State {
   Hooks* hooks = nullptr;  // an observer of the run (record, debugger), or none
 
   // ---- Saving and resuming the run --------------------------------------------------
-  // 1 when the run stands at the key test of cycle cyccnt (its top already run) instead of
-  // before the top of the next cycle: a run saved as it ended resumes at the key test that
-  // ended it. run_cycles takes it once and clears it.
-  int32_t at_key_test = 0;
   // Console bytes written by the runs this one continues, before this process started.
   uint64_t console_before = 0;
   // Registers set by hand in the debugger: a run with any is no longer the engine's own, and

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/record.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "host/node_names.h"
 
 namespace tarnix_python {

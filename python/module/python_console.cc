@@ -5,9 +5,6 @@
 
 #include <cerrno>
 
-#include "formats/checksum.h"
-#include "formats/limits.h"
-
 namespace tarnix_python {
 
 PythonConsole::PythonConsole(std::string start_line) : start_line_(std::move(start_line)) {
@@ -43,21 +40,15 @@ bool PythonConsole::key_waiting(int32_t cyccnt) {
 int PythonConsole::read_line(char* buf) {
   std::string text;
   if (at_key_test_ && !queue_.empty()) {
-    text = std::move(queue_.front());
-    queue_.pop_front();
+    text = queue_.take();
   } else {
     text = start_line_;  // the start prompt: no key test came before it
     cycle_ = 0;
   }
   at_key_test_ = false;
-  // Counted as tarnix-replay counts a script line: "cycle text\n".
-  const std::string line = std::to_string(cycle_) + " " + text + "\n";
-  crc_ = tarnix::crc32_update(crc_, line.data(), line.size());
+  crc_ = tarnix::line_checksum(crc_, cycle_, text);
   ++given_;
-  const size_t most = static_cast<size_t>(tarnix::kKeyLineMax);
-  const size_t n = text.size() < most ? text.size() : most;
-  text.copy(buf, n);
-  return static_cast<int>(n);
+  return tarnix::give_line(text, buf);
 }
 
 bool PythonConsole::continue_after(uint64_t count, uint32_t crc, std::string&) {

@@ -7,15 +7,16 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "engine/store/console.h"
 #include "engine/store/writer.h"
+#include "host/line_queue.h"
+#include "host/script_lines.h"
 
 namespace tarnix_python {
 
-class PythonConsole : public tarnix::Console {
+class PythonConsole : public tarnix::Console, public tarnix::ScriptLines {
  public:
   // `start_line` answers the start prompt of a run whose PARAM.TXT asks for one.
   explicit PythonConsole(std::string start_line);
@@ -23,8 +24,8 @@ class PythonConsole : public tarnix::Console {
   PythonConsole(const PythonConsole&) = delete;
   PythonConsole& operator=(const PythonConsole&) = delete;
 
-  void type(std::string text) { queue_.push_back(std::move(text)); }
-  size_t waiting() const { return queue_.size(); }
+  void type(std::string text) { queue_.type(std::move(text)); }
+  size_t waiting() const { return queue_.waiting(); }
 
   bool key_waiting(int32_t cyccnt) override;
   int read_line(char* buf) override;
@@ -44,7 +45,7 @@ class PythonConsole : public tarnix::Console {
   const tarnix::Writer* output() const override { return &out_; }
 
  private:
-  std::deque<std::string> queue_;
+  tarnix::LineQueue queue_;
   std::string start_line_;
   int fd_ = -1;
   tarnix::Writer out_;

@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
+
+#include "host/spawn.h"
 
 namespace engine_test {
 
@@ -36,12 +37,7 @@ pid_t start_child(const std::string& exe, const std::vector<std::string>& args,
   _exit(127);
 }
 
-int wait_child(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int wait_child(pid_t pid) { return tarnix_process::wait_for(pid); }
 
 bool wait_until(const std::function<bool()>& ready) {
   for (int i = 0; i < 2000; ++i) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+
+#include "host/spawn.h"
 
 namespace test_support {
 
@@ -90,11 +91,30 @@ int run_program(const std::string& exe, const std::vector<std::string>& args, co
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  return tarnix_process::wait_for(pid);
+}
+
+std::string find_browser() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/snap/bin"}) {
+    for (const char* name : {"chromium", "chromium-browser"}) {
+      const fs::path p = fs::path(dir) / name;
+      if (fs::exists(p)) return p.string();
+    }
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  return "";
+}
+
+std::vector<std::string> browser_args(const fs::path& profile) {
+  return {"--headless",
+          "--no-sandbox",
+          "--disable-gpu",
+          "--disable-quic",
+          "--no-first-run",
+          "--disable-background-networking",
+          "--disable-component-update",
+          "--disable-sync",
+          "--user-data-dir=" + profile.string(),
+          "--virtual-time-budget=10000"};
 }
 
 std::string first_difference(const std::string& expected, const std::string& actual) {

@@ -47,6 +47,12 @@ int run_program(const std::string& exe, const std::vector<std::string>& args,
                 const std::filesystem::path& dir, const std::filesystem::path& stdout_path,
                 const std::string& stdin_path = "", const std::filesystem::path& stderr_path = {});
 
+// The headless browser the page tests open pages in (chromium), or "" when none is installed.
+std::string find_browser();
+// Its arguments for a page test: no network, no first-run work, a profile of its own, and
+// time for the page's scripts to finish.
+std::vector<std::string> browser_args(const std::filesystem::path& profile);
+
 // Where two texts first differ, as "line N: expected ... / actual ...", or "" when equal.
 std::string first_difference(const std::string& expected, const std::string& actual);
 

@@ -1,8 +1,8 @@
 // builtins-doc: prints the reference of the built-in nodes (docs/built-ins.md).
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "formats/atomic_file.h"
 #include "tools/builtins_doc/builtins_doc.h"
 #include "host/cli/command_line.h"
 
@@ -24,10 +24,9 @@ int main(int argc, char** argv) {
     std::cout << md;
     return 0;
   }
-  std::ofstream out(output, std::ios::binary);
-  out << md;
-  if (!out) {
-    std::cerr << "builtins-doc: cannot write " << output << "\n";
+  std::string error;
+  if (!tarnix::write_file_atomically(output, md, error)) {
+    std::cerr << "builtins-doc: cannot write " << output << ": " << error << "\n";
     return 1;
   }
   return 0;

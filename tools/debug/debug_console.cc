@@ -23,8 +23,7 @@ int DebugConsole::read_line(char* buf) {
     log_.resize(given_);
     bool from_script = false;
     if (!typed_.empty()) {
-      text = std::move(typed_.front());
-      typed_.pop_front();
+      text = typed_.take();
     } else if (next_ < script_.size()) {
       text = script_[next_++].text;
       from_script = true;
@@ -32,9 +31,7 @@ int DebugConsole::read_line(char* buf) {
     log_.push_back({last_cycle_, text, from_script});
     ++given_;
   }
-  const size_t n = text.size() < kKeyLineMax ? text.size() : kKeyLineMax;
-  text.copy(buf, n);
-  return static_cast<int>(n);
+  return give_line(text, buf);
 }
 
 void DebugConsole::go_to(const Place& p) {
@@ -45,7 +42,7 @@ void DebugConsole::go_to(const Place& p) {
 }
 
 size_t DebugConsole::drop_future() {
-  const size_t dropped = log_.size() - given_ + typed_.size();
+  const size_t dropped = log_.size() - given_ + typed_.waiting();
   log_.resize(given_);
   typed_.clear();
   return dropped;

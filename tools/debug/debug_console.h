@@ -8,17 +8,17 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/store/console.h"
 #include "engine/store/writer.h"
+#include "host/line_queue.h"
 #include "host/script_console.h"
 
 namespace tarnix {
 
-class DebugConsole : public Console {
+class DebugConsole : public Console, public ScriptLines {
  public:
   DebugConsole(std::vector<ScriptLine> script, Writer& out)
       : script_(std::move(script)), out_(out) {}
@@ -37,7 +37,7 @@ class DebugConsole : public Console {
   bool continue_after(uint64_t count, uint32_t crc, std::string& error) override;
 
   // A line that waits for the next key test, before the unread script lines.
-  void type(const std::string& text) { typed_.push_back(text); }
+  void type(const std::string& text) { typed_.type(text); }
   // The next key test reads "$": the run ends there as a typed '$' ends it.
   void quit() { quitting_ = true; }
   bool quitting() const { return quitting_; }
@@ -66,7 +66,7 @@ class DebugConsole : public Console {
     given_ = 0;
   }
   // Lines typed and not yet read.
-  size_t waiting() const { return typed_.size(); }
+  size_t waiting() const { return typed_.waiting(); }
 
  private:
   // CRC-32 of the first `count` script lines, as tarnix-replay counts them.
@@ -83,7 +83,7 @@ class DebugConsole : public Console {
   std::vector<Given> log_;  // every line given, in order
   size_t given_ = 0;        // lines of log_ given in the run as it stands
   bool replaying_ = false;
-  std::deque<std::string> typed_;
+  LineQueue typed_;
   bool quitting_ = false;
   int32_t last_cycle_ = 0;
   Writer& out_;

@@ -111,7 +111,6 @@ class Debugger : public Hooks {
 
   void stop(const std::string& why);
   void stop_at_event(Place place, const std::string& why);
-  void prompt_loop();
   std::string location() const;
   std::string describe(const Break& b) const;
   bool check_interrupt();

@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
       "        .tarnix-debug-history, when it is a terminal)\n"
       "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT and the console\n"
       "        text, as the same run without the debugger writes them\n"
-      "Exit status: that of the run; 2 for a usage error or an unreadable or malformed\n"
-      "script, or a console file that cannot be written.\n"
+      "Exit status: that of the run; 1 when SCRIPT cannot be read or is malformed, or the\n"
+      "console file cannot be written (nothing is run); 2 for a usage error (the command\n"
+      "line itself is wrong).\n"
       "\n"
       "Ctrl-C during a run stops it at the next idea; Ctrl-D or `quit` at the prompt ends the\n"
       "run as a typed $ does.\n"
@@ -69,14 +70,14 @@ int main(int argc, char** argv) {
     std::string error;
     if (!tarnix::load_script(script_path, lines, error)) {
       std::fprintf(stderr, "tarnix-debug: %s\n", error.c_str());
-      return 2;
+      return 1;
     }
   }
   tarnix::Writer console_text;
   if (!console_text.open(console_path, console_path)) {
     std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s\n",
                  console_path.c_str());
-    return 2;
+    return 1;
   }
 
   struct sigaction sa;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "tools/debug/debugger.h"
 
 namespace tarnix {

@@ -9,8 +9,8 @@
 
 #include "engine/store/registers.h"
 #include "engine/store/snapshot.h"
-#include "tools/debug/debugger.h"
 #include "host/node_names.h"
+#include "tools/debug/debugger.h"
 
 namespace tarnix {
 
@@ -271,10 +271,8 @@ bool Debugger::cmd_set(const Args& a) {
   }
   int32_t v = 0;
   if (!node_arg(a[1], v)) return false;
-  int32_t lo = 0, hi = 0;
-  register_range(r->name, lo, hi);
-  if (v < lo || v > hi) {
-    return fail("set: " + name + " holds " + std::to_string(lo) + ".." + std::to_string(hi));
+  if (v < r->lo || v > r->hi) {
+    return fail("set: " + name + " holds " + std::to_string(r->lo) + ".." + std::to_string(r->hi));
   }
   new_branch("set");
   const HandSet h{clock_, r->field, name, v};

@@ -57,7 +57,7 @@ std::vector<std::pair<std::string, std::string>> in_words(const CycleLine& c,
   if (!c.print.empty()) v.emplace_back("printed", shown_text(c.print));
   for (size_t i = 0; i < c.learned.size(); ++i) {
     v.emplace_back("learned line", "line " + std::to_string(c.learned[i].line) + ": " +
-                                       line_in_words(f, c.learned[i].l));
+                                       line_in_words(f, link_of(c.learned[i])));
   }
   for (int32_t n : c.forgotten) v.emplace_back("forgotten node", node_in_words(f, n));
   return v;

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formats/record_reader.h"
 #include "tools/graph/model.h"
 
 namespace run_diff {
@@ -17,20 +17,12 @@ struct LearnedEvent {
   engram_model::LinkLine l;
 };
 
-// One cycle of the record. Fields the line lacks stay empty or zero.
-struct CycleLine {
-  int64_t cycle = 0;
-  std::vector<int32_t> ideas;
-  std::map<std::string, int64_t> values;  // lineno, learned_in_use, pl, fatigue, ... x, y
-  bool typed = false;
-  std::string input;  // the typed line's bytes
-  std::string print;  // the printed bytes
-  std::vector<LearnedEvent> learned;
-  std::vector<int32_t> forgotten;
-  bool valid = false;  // false: the line is not a cycle object
-};
+// One cycle of the record, read by the record's one reader.
+using tarnix_record::CycleLine;
+using tarnix_record::parse_cycle;
 
-CycleLine parse_cycle(std::string_view raw);
+// A learned line's five fields as the engram's link line.
+engram_model::LinkLine link_of(const tarnix_record::Learned& e);
 
 // A typed line and what print wrote from its cycle up to the next typed line.
 struct TypedAndPrinted {

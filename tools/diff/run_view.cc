@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/store/registers.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "engine/store/state.h"
 #include "formats/limits.h"
 #include "formats/text_file.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <vector>
 
+#include "formats/atomic_file.h"
 #include "formats/engram_files.h"
 #include "formats/node_label.h"
 
@@ -52,17 +52,11 @@ std::string node_name(const State& s, int32_t n, const std::map<int32_t, int32_t
   return labels::entry_name(std::string_view(s.name_of(n), tarnix::kNameEntryWidth));
 }
 
-// Replaces the file's contents in place. The one place the export writes a file: a writer that
-// replaces files atomically belongs here.
+// The one place the export writes a file: each replaced whole, atomically.
 bool write_file(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  if (tarnix::write_file_atomically(path, text, error)) return true;
+  error = "cannot write " + path + ": " + error;
+  return false;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "host/cli/command_line.h"
 #include "tools/export/export.h"
 

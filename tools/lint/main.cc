@@ -25,15 +25,20 @@ int main(int argc, char** argv) {
   tarnix_cli::add_version(app);
   std::string dir = ".";
   bool werror = false;
-  app.add_option("DIR", dir, "The engram folder")->check(CLI::ExistingDirectory);
+  app.add_option("DIR", dir, "The engram folder");
   app.add_flag("--werror", werror, "Count warnings as errors in the exit status");
   app.footer(
       "Reads:  ENGRAM.TXT, ARY.TXT, PARAM.TXT, VIS.TXT, VIS1.TXT and, once fennick has\n"
       "        made it, WORD.TXT of DIR\n"
       "Writes: no file\n"
       "Exit status: 0 when there is no error; 1 when there is one (or a warning, with\n"
-      "--werror; a note never counts); 2 for a usage error.\n");
+      "--werror; a note never counts) or DIR is not a folder; 2 for a usage error.\n");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::cerr << "tarnix-lint: " << dir << (ec ? ": " + ec.message() : " is not a folder") << "\n";
+    return 1;
+  }
   return lint::run(dir, werror, std::cout);
 }

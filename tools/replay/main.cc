@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
       "        with --resume, which takes a script beginning with the lines the saved run used)\n"
       "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, and the\n"
       "        --checkpoint and --record files\n"
-      "Exit status: 0 after a run that ended normally; 1 when start-up failed, an output file\n"
-      "could not be written or a saved state was refused; 2 for a usage error or an unreadable\n"
-      "or malformed script.\n"
+      "Exit status: 0 after a run that ended normally; 1 when SCRIPT cannot be read or is\n"
+      "malformed (nothing is run), start-up failed, an output file could not be written or a\n"
+      "saved state was refused; 2 for a usage error (the command line itself is wrong).\n"
       "\n"
       "--checkpoint saves at every end that writes the dumps; resuming that state re-enters\n"
       "the last key test. --resume reads no input file and writes no start page: TRACE.TXT\n"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!tarnix::load_script(script, lines, error)) {
     std::fprintf(stderr, "tarnix-replay: %s\n", error.c_str());
-    return 2;
+    return 1;
   }
   tarnix::Writer out;
   out.attach(STDOUT_FILENO, "standard output");

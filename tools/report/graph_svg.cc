@@ -1,20 +1,16 @@
 #include "tools/report/graph_svg.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "formats/text_file.h"
+#include "host/spawn.h"
 #include "tools/graph/model.h"
-
-extern char** environ;
 
 namespace run_report {
 
@@ -79,27 +75,20 @@ std::string layout_svg(const std::string& dot, const std::string& dot_program, s
       return "";
     }
   }
-  std::vector<std::string> args = {dot_program, "-Tsvg", "-o", out, in};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawnp(&pid, dot_program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    error = "cannot run " + dot_program + ": " + std::strerror(spawned);
+  std::string failure;
+  tarnix_process::Command dot_run{.program = dot_program,
+                                  .args = {"-Tsvg", "-o", out, in},
+                                  .dir = {},
+                                  .out = "/dev/null",
+                                  .errors = "/dev/null"};
+  dot_run.search_path = true;
+  const int status = tarnix_process::run(dot_run, failure);
+  if (!failure.empty()) {
+    // Said as "cannot run DOT: the reason", the program being another project's.
+    error = "cannot run" + failure.substr(std::string_view("cannot start").size());
     return "";
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (status != 0) {
     error = dot_program + " failed on the graph";
     return "";
   }

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "host/pages/page_parts.h"
 #include "tools/report/series.h"
-
-namespace report_assets {
-extern const char kChartJs[];
-extern const char kChartCss[];
-}  // namespace report_assets
 
 namespace run_report {
 
@@ -20,21 +16,6 @@ namespace {
 
 constexpr size_t kFieldRows = 20, kFieldCols = 40;
 
-std::string html_cell(unsigned char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    default:
-      return std::string(1, static_cast<char>(c));
-  }
-}
-
 // A field cell: NUL (a cell nothing was ever written to) as a middle dot, any other byte
 // outside printable ASCII as a question mark, so every row keeps its 40 columns.
 std::string field_text(const std::string& row) {
@@ -45,7 +26,7 @@ std::string field_text(const std::string& row) {
     } else if (c < 0x20 || c >= 0x7f) {
       out += '?';
     } else {
-      out += html_cell(c);
+      out += tarnix_pages::html_char(c);
     }
   }
   return out;
@@ -66,20 +47,54 @@ const char* type_name(int32_t type) {
   }
 }
 
-// A JSON text safe inside a <script> element.
-std::string script_json(const json& j) {
-  std::string s = j.dump(-1, ' ', true, json::error_handler_t::replace);
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '<' && i + 1 < s.size() && s[i + 1] == '/') {
-      out += "<\\/";
-      ++i;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
+// The page's styles, after the chart library's.
+const char kStyle[] =
+    "body{font:14px/1.4 system-ui,sans-serif;margin:0 auto;max-width:1100px;padding:1em;"
+    "color:#222}\n"
+    "h1{font-size:1.5em}h2{font-size:1.2em;border-bottom:1px solid #ccc;margin-top:1.6em}\n"
+    "table{border-collapse:collapse}td,th{padding:2px 8px;text-align:left;"
+    "border-bottom:1px solid #eee;vertical-align:top}\n"
+    "td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}\n"
+    "pre.field{font:13px/1.15 monospace;background:#f6f6f0;border:1px solid #ccc;"
+    "padding:4px;display:inline-block;margin:0 1em 0 0}\n"
+    ".plots{display:grid;grid-template-columns:repeat(auto-fill,minmax(520px,1fr));gap:0."
+    "5em}"
+    ".plot{margin:0.2em 0}.note{color:#666}.bar{background:#4a7ab5;height:10px}\n"
+    "#errors{color:#b00;white-space:pre-wrap}.fields{display:flex;flex-wrap:wrap}\n"
+    "#graph svg{max-width:100%;height:auto}\n";
+
+// The page's script: the plots from the page's data, the typed lines marked on each.
+const char kScript[] =
+    R"JS(    var d = JSON.parse(document.getElementById('report-data').textContent);
+    var typed = d.typed || [];
+    (d.plots || []).forEach(function (p) {
+      var el = document.getElementById(p.id);
+      var typedMarks = function (u) {
+        var ctx = u.ctx, top = u.bbox.top, h = u.bbox.height;
+        ctx.save();
+        ctx.strokeStyle = 'rgba(200,30,30,0.6)';
+        ctx.lineWidth = 1;
+        typed.forEach(function (c) {
+          if (c < u.scales.x.min || c > u.scales.x.max) return;
+          var x = Math.round(u.valToPos(c, 'x', true)) + 0.5;
+          ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + h); ctx.stroke();
+        });
+        ctx.restore();
+      };
+      var opts = {
+        title: p.title, width: Math.max(400, (el.clientWidth || 520) - 4), height: 160,
+        cursor: { sync: { key: 'cycles' }, drag: { x: true, y: false } },
+        scales: { x: { time: false } },
+        legend: { show: true },
+        series: [{ label: 'cycle' }, { label: p.title, stroke: p.color, width: 1 }],
+        axes: [{}, { size: 60 }],
+        hooks: { draw: [typedMarks, function (u) {
+          el.setAttribute('data-drawn', String(u.data[0].length));
+        }] }
+      };
+      new uPlot(opts, [p.x, p.y], el);
+    });
+)JS";
 
 std::string num(int64_t v) { return std::to_string(v); }
 
@@ -109,23 +124,7 @@ class Page {
   std::string word_label(int32_t n) const { return html_text(f_.label(n)); }
 
   void head() {
-    out_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         << "<title>tarnix run report</title>\n<style>\n"
-         << report_assets::kChartCss << "\n"
-         << "body{font:14px/1.4 system-ui,sans-serif;margin:0 auto;max-width:1100px;padding:1em;"
-            "color:#222}\n"
-            "h1{font-size:1.5em}h2{font-size:1.2em;border-bottom:1px solid #ccc;margin-top:1.6em}\n"
-            "table{border-collapse:collapse}td,th{padding:2px 8px;text-align:left;"
-            "border-bottom:1px solid #eee;vertical-align:top}\n"
-            "td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}\n"
-            "pre.field{font:13px/1.15 monospace;background:#f6f6f0;border:1px solid #ccc;"
-            "padding:4px;display:inline-block;margin:0 1em 0 0}\n"
-            ".plots{display:grid;grid-template-columns:repeat(auto-fill,minmax(520px,1fr));gap:0."
-            "5em}"
-            ".plot{margin:0.2em 0}.note{color:#666}.bar{background:#4a7ab5;height:10px}\n"
-            "#errors{color:#b00;white-space:pre-wrap}.fields{display:flex;flex-wrap:wrap}\n"
-            "#graph svg{max-width:100%;height:auto}\n"
-         << "</style>\n</head>\n<body>\n<h1>tarnix run report</h1>\n<div id=\"errors\"></div>\n"
+    out_ << tarnix_pages::page_head("tarnix run report", kStyle)
          << "<p class=\"note\">Run folder: " << html_text(f_.dir.string());
     if (r_) out_ << " &middot; record: " << html_text(in_.record_name);
     out_ << "</p>\n";
@@ -376,56 +375,8 @@ class Page {
   }
 
   void tail() {
-    out_ << "<script>\n" << report_assets::kChartJs << "\n</script>\n";
-    out_ << "<script type=\"application/json\" id=\"report-data\">" << script_json(data_)
-         << "</script>\n";
-    out_ << R"JS(<script>
-(function () {
-  var errors = [];
-  function mark() {
-    document.getElementById('errors').textContent = errors.join('\n');
-    document.body.setAttribute('data-status', errors.length ? 'error' : 'ok');
-  }
-  window.addEventListener('error', function (e) { errors.push(String(e.message)); mark(); });
-  try {
-    var d = JSON.parse(document.getElementById('report-data').textContent);
-    var typed = d.typed || [];
-    (d.plots || []).forEach(function (p) {
-      var el = document.getElementById(p.id);
-      var typedMarks = function (u) {
-        var ctx = u.ctx, top = u.bbox.top, h = u.bbox.height;
-        ctx.save();
-        ctx.strokeStyle = 'rgba(200,30,30,0.6)';
-        ctx.lineWidth = 1;
-        typed.forEach(function (c) {
-          if (c < u.scales.x.min || c > u.scales.x.max) return;
-          var x = Math.round(u.valToPos(c, 'x', true)) + 0.5;
-          ctx.beginPath(); ctx.moveTo(x, top); ctx.lineTo(x, top + h); ctx.stroke();
-        });
-        ctx.restore();
-      };
-      var opts = {
-        title: p.title, width: Math.max(400, (el.clientWidth || 520) - 4), height: 160,
-        cursor: { sync: { key: 'cycles' }, drag: { x: true, y: false } },
-        scales: { x: { time: false } },
-        legend: { show: true },
-        series: [{ label: 'cycle' }, { label: p.title, stroke: p.color, width: 1 }],
-        axes: [{}, { size: 60 }],
-        hooks: { draw: [typedMarks, function (u) {
-          el.setAttribute('data-drawn', String(u.data[0].length));
-        }] }
-      };
-      new uPlot(opts, [p.x, p.y], el);
-    });
-  } catch (e) {
-    errors.push(String(e && e.stack || e));
-  }
-  mark();
-})();
-</script>
-</body>
-</html>
-)JS";
+    out_ << tarnix_pages::chart_script() << tarnix_pages::data_script("report-data", data_)
+         << tarnix_pages::page_script("", kScript);
   }
 
   const ReportInput& in_;
@@ -436,21 +387,6 @@ class Page {
 };
 
 }  // namespace
-
-std::string html_text(const std::string& bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c < 0x20 || c >= 0x7f) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += html_cell(c);
-    }
-  }
-  return out;
-}
 
 std::vector<std::string> text_rows(const std::string& text, size_t rows) {
   std::vector<std::string> v;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/pages/page_parts.h"
 #include "tools/graph/model.h"
 #include "tools/report/run_record.h"
 
@@ -37,6 +38,6 @@ std::vector<std::string> final_field(const std::string& regression, const std::s
 std::vector<std::string> text_rows(const std::string& text, size_t rows);
 
 // Text for HTML: markup characters escaped; bytes outside printable ASCII written as \xNN.
-std::string html_text(const std::string& bytes);
+using tarnix_pages::html_text;
 
 }  // namespace run_report

@@ -1,8 +1,8 @@
 #include "tools/report/report.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "formats/atomic_file.h"
 #include "formats/text_file.h"
 #include "tools/graph/graph.h"
 #include "tools/report/graph_svg.h"
@@ -83,14 +83,9 @@ bool make_report(const ReportOptions& options, std::string& error) {
 
   const std::string html = render_page(in);
   const std::string output = output_path(options);
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out << html;
-  out.close();
-  if (!out) {
-    error = "cannot write " + output;
-    return false;
-  }
-  return true;
+  if (tarnix::write_file_atomically(output, html, error)) return true;
+  error = "cannot write " + output + ": " + error;
+  return false;
 }
 
 }  // namespace run_report

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/run_options.h"
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "host/cli/unknown_options.h"
 
 namespace run {
@@ -41,15 +41,14 @@ std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
   return tarnix::run_arguments(options);
 }
 
-void check_engine_files(const std::vector<std::string>& arguments,
-                        const std::filesystem::path& dir) {
+bool check_engine_files(const std::vector<std::string>& arguments, const std::filesystem::path& dir,
+                        std::string& error) {
   const tarnix::RunOptions options = read_options(arguments);
-  std::string error;
   if (!options.resume.empty() &&
       !tarnix::check_resume(options.resume, dir.string(), options.new_trace, error)) {
-    throw CLI::ValidationError(error);
+    return false;
   }
-  if (!tarnix::check_output_paths(options, error)) throw CLI::ValidationError(error);
+  return tarnix::check_output_paths(options, error);
 }
 
 bool resumes(const std::vector<std::string>& arguments) {

@@ -16,12 +16,12 @@ namespace run {
 std::vector<std::string> engine_arguments(const std::vector<std::string>& words,
                                           const std::filesystem::path& caller);
 
-// Throws CLI::ValidationError, with the reason, when a file that `arguments` (engine_arguments'
-// answer) name would stop the engine in `dir`: a checkpoint or record it could not write (a
-// long run must not be lost), or a saved state it would refuse to resume (read with the
-// engine's own reader, with the trace in `dir` it continues). Found before the compile steps.
-void check_engine_files(const std::vector<std::string>& arguments,
-                        const std::filesystem::path& dir);
+// False, with the reason, when a file that `arguments` (engine_arguments' answer) name would
+// stop the engine in `dir`: a checkpoint or record it could not write (a long run must not be
+// lost), or a saved state it would refuse to resume (read with the engine's own reader, with
+// the trace in `dir` it continues). Found before the compile steps.
+bool check_engine_files(const std::vector<std::string>& arguments, const std::filesystem::path& dir,
+                        std::string& error);
 
 // True when `arguments` (engine_arguments' answer) continue a saved run, which needs no
 // compiled engram.

@@ -1,11 +1,7 @@
 // tarnix-run DIR [SCRIPT] [-- OPTIONS]: prepares an engram folder and runs the engine on it.
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -13,18 +9,12 @@
 #include <vector>
 
 #include "host/cli/command_line.h"
+#include "host/script_console.h"
+#include "host/spawn.h"
 #include "tools/run/engine_options.h"
 #include "tools/run/steps.h"
 
 namespace {
-
-// The folder of this program, where the others stand beside it.
-std::filesystem::path own_folder(const char* argv0) {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) self = std::filesystem::absolute(argv0, ec);
-  return self.parent_path();
-}
 
 // How many of the arguments are this program's: those before the first `--`; the rest
 // are the engine's.
@@ -35,15 +25,19 @@ int own_argument_count(int argc, char** argv) {
   return argc;
 }
 
-// A file this program can open for reading (the engine reads SCRIPT only once the compile
-// steps have run).
-CLI::Validator readable_file() {
-  return CLI::Validator(
-      [](std::string& path) {
-        std::ifstream in(path);
-        return in ? std::string() : path + ": " + std::strerror(errno);
-      },
-      "");
+// The files the command line names, checked before any step runs, as the programs that take
+// them would read them: DIR a folder, SCRIPT a script tarnix-replay takes, and the files the
+// engine's options name. False with the reason.
+bool check_named_files(const std::string& dir, const std::string& script,
+                       const std::vector<std::string>& engine_options, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    error = dir + (ec ? ": " + ec.message() : " is not a folder");
+    return false;
+  }
+  std::vector<tarnix::ScriptLine> lines;
+  if (!script.empty() && !tarnix::load_script(script, lines, error)) return false;
+  return run::check_engine_files(engine_options, std::filesystem::absolute(dir), error);
 }
 
 }  // namespace
@@ -65,19 +59,20 @@ int main(int argc, char** argv) {
       "tarnix-run"};
   tarnix_cli::add_version(app);
   std::string dir, script;
-  app.add_option("DIR", dir, "The engram folder")->required()->check(CLI::ExistingDirectory);
-  app.add_option("SCRIPT", script, "Typed lines for a scripted run (relative to this folder)")
-      ->check(CLI::ExistingFile & readable_file());
+  app.add_option("DIR", dir, "The engram folder")->required();
+  app.add_option("SCRIPT", script, "Typed lines for a scripted run (relative to this folder)");
   bool verbose = false;
   app.add_flag("--verbose", verbose,
                "Show lorvex's console lines in full (the node numbers of every line it "
                "compiles)");
-  app.footer(run::engine_options_help() +
-             "\n"
-             "Reads and writes: what the steps read and write in DIR (see each program's --help)\n"
-             "Exit status: the engine's when it runs; otherwise the failing step's (1 when\n"
-             "tarnix-lint finds an error; 1 for a folder with nothing to run); 2 for a usage\n"
-             "error (a file an engine option names that the engine would refuse is one).\n");
+  app.footer(
+      run::engine_options_help() +
+      "\n"
+      "Reads and writes: what the steps read and write in DIR (see each program's --help)\n"
+      "Exit status: the engine's when it runs; otherwise the failing step's (1 when\n"
+      "tarnix-lint finds an error); 1 for a folder with nothing to run, and for a DIR,\n"
+      "SCRIPT or file an engine option names that would be refused (found before any\n"
+      "step runs, DIR untouched); 2 for a usage error (the command line itself is wrong).\n");
 
   const int own_argc = own_argument_count(argc, argv);
   const std::vector<std::string> own_words(argv + std::min(1, own_argc), argv + own_argc);
@@ -94,12 +89,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> engine_options;
   app.callback([&] {
     engine_options = run::engine_arguments(engine_words, std::filesystem::current_path());
-    run::check_engine_files(engine_options, std::filesystem::absolute(dir));
   });
   const int parsed = tarnix_cli::parse(app, own_argc, argv);
   if (parsed >= 0) return parsed;
+  std::string error;
+  if (!check_named_files(dir, script, engine_options, error)) {
+    std::cerr << "tarnix-run: " << error << "\n";
+    return 1;
+  }
 
-  run::Plan plan{own_folder(argv[0]), std::filesystem::absolute(dir),
+  run::Plan plan{tarnix_process::own_folder(argv[0]), std::filesystem::absolute(dir),
                  script.empty() ? std::string() : std::filesystem::absolute(script).string(),
                  std::move(engine_options), dir};
   plan.verbose = verbose;

@@ -1,17 +1,14 @@
 #include "tools/run/steps.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 #include "host/run_options.h"
-
-extern char** environ;
+#include "host/spawn.h"
 
 namespace run {
 namespace {
@@ -24,57 +21,47 @@ std::vector<char*> argv_of(const std::vector<std::string>& step) {
   return argv;
 }
 
-// Passes the lines read from `fd` on to `out`, leaving out lines of bare numbers, until the
-// writer closes it.
-void filter_numbers(int fd, std::ostream& out) {
-  std::string pending;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    pending.append(buffer, static_cast<size_t>(got));
+// Passes on the lines of a child's output to `out`, leaving out lines of bare numbers.
+class NumberFilter {
+ public:
+  explicit NumberFilter(std::ostream& out) : out_(out) {}
+  void take(std::string_view piece) {
+    pending_.append(piece);
     size_t end = 0;
-    while ((end = pending.find('\n')) != std::string::npos) {
-      const std::string line = pending.substr(0, end + 1);
-      pending.erase(0, end + 1);
-      if (!bare_numbers(line)) out << line;
+    while ((end = pending_.find('\n')) != std::string::npos) {
+      const std::string line = pending_.substr(0, end + 1);
+      pending_.erase(0, end + 1);
+      if (!bare_numbers(line)) out_ << line;
     }
   }
-  if (!pending.empty() && !bare_numbers(pending)) out << pending;
-  out.flush();
-}
+  void finish() {
+    if (!pending_.empty() && !bare_numbers(pending_)) out_ << pending_;
+    out_.flush();
+  }
+
+ private:
+  std::ostream& out_;
+  std::string pending_;
+};
 
 // Runs one preparation step and waits for it; its exit status, or 128 + a signal.
 int run_child(const Plan& plan, const Step& step, std::ostream& out) {
-  const std::string path = (plan.bin / step.words[0]).string();
-  std::vector<char*> argv = argv_of(step.words);
-  int pipe_fds[2] = {-1, -1};
-  if (step.hide_numbers && ::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    std::cerr << "tarnix-run: cannot start " << path << ": " << std::strerror(errno) << "\n";
-    return 127;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!step.in_callers_folder) posix_spawn_file_actions_addchdir_np(&actions, plan.dir.c_str());
-  if (step.hide_numbers) posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (step.hide_numbers) {
-    ::close(pipe_fds[1]);
-    if (failed == 0) filter_numbers(pipe_fds[0], out);
-    ::close(pipe_fds[0]);
-  }
-  if (failed != 0) {
-    std::cerr << "tarnix-run: cannot start " << path << ": " << std::strerror(failed) << "\n";
-    return 127;
-  }
+  tarnix_process::Command c{.program = plan.bin / step.words[0],
+                            .args = {step.words.begin() + 1, step.words.end()},
+                            .dir = step.in_callers_folder ? "" : plan.dir,
+                            .keep_input = true};
+  std::string error;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (step.hide_numbers) {
+    NumberFilter filter(out);
+    status = tarnix_process::run_capturing(
+        c, [&filter](std::string_view piece) { filter.take(piece); }, error);
+    if (error.empty()) filter.finish();
+  } else {
+    status = tarnix_process::run(c, error);
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  if (!error.empty()) std::cerr << "tarnix-run: " << error << "\n";
+  return status;
 }
 
 std::string shown(const std::vector<std::string>& step) {

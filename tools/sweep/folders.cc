@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
+#include "formats/atomic_file.h"
 #include "formats/text_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
-#include "tools/sweep/spawn.h"
+#include "tools/graph/model.h"
 
 namespace sweep {
 
@@ -54,9 +54,10 @@ void compile_engram(const fs::path& engram, const Layout& layout) {
     const fs::path log = tmp / "COMPILE.log";
     for (const std::vector<std::string>& step :
          {std::vector<std::string>{"fennick"}, {"tarnix-lint", "."}, {"lorvex"}}) {
-      Command c{layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, log, {}};
+      const tarnix_process::Command c =
+          child(layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, log);
       std::string error;
-      const int status = run_command(c, error);
+      const int status = tarnix_process::run(c, error);
       if (status != 0) {
         const std::string said = error.empty() ? read_text(log) : error + "\n";
         fs::remove_all(tmp);
@@ -73,6 +74,17 @@ void compile_engram(const fs::path& engram, const Layout& layout) {
 
 }  // namespace
 
+tarnix_process::Command child(const fs::path& program, std::vector<std::string> args,
+                              const fs::path& dir, const fs::path& out, const fs::path& errors) {
+  return {.program = program,
+          .args = std::move(args),
+          .dir = dir,
+          .out = out,
+          .errors = errors,
+          .append = true,
+          .own_group = true};
+}
+
 std::string read_text(const fs::path& p) {
   std::optional<std::string> text = tarnix::read_file(p);
   if (!text) throw std::runtime_error("cannot read " + p.string());
@@ -80,14 +92,10 @@ std::string read_text(const fs::path& p) {
 }
 
 void write_text(const fs::path& p, const std::string& text) {
-  const fs::path tmp = p.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + tmp.string());
+  std::string error;
+  if (!tarnix::write_file_atomically(p.string(), text, error)) {
+    throw std::runtime_error("cannot write " + p.string() + ": " + error);
   }
-  fs::rename(tmp, p);
 }
 
 fs::path run_dir(const Layout& layout, const Run& run) { return layout.out / "runs" / run.id; }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "host/spawn.h"
 #include "tools/sweep/plan.h"
 
 namespace sweep {
@@ -44,6 +46,12 @@ std::string param_text(const std::string& original, const Run& run);
 // it, the script's lines before cycle `run.cycles`, then "CYCLES $".
 std::string script_text(const std::string& script, const std::string& param, const Run& run);
 
+// A program the sweep starts: in `dir`, its output appended to `out` (standard error to
+// `errors`, or `out` too), in a process group of its own so that a Ctrl-C at the terminal
+// reaches the sweep alone and the sweep decides what each run gets.
+tarnix_process::Command child(const std::filesystem::path& program, std::vector<std::string> args,
+                              const std::filesystem::path& dir, const std::filesystem::path& out,
+                              const std::filesystem::path& errors = {});
 std::string read_text(const std::filesystem::path& p);
 // Written to a scratch file beside `p` and renamed over it.
 void write_text(const std::filesystem::path& p, const std::string& text);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/record_reader.h"
 #include "formats/text_file.h"
 #include "tools/graph/model.h"
 #include "tools/sweep/database.h"
@@ -12,6 +13,7 @@ namespace sweep {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using tarnix_record::int64_of;
 
 namespace {
 
@@ -38,11 +40,6 @@ void create_tables(Database& db, const Plan& plan) {
       "CREATE TABLE printed (run TEXT NOT NULL, cycle INTEGER NOT NULL, typed TEXT, text TEXT)");
 }
 
-int64_t int_of(const json& j, const char* key) {
-  const auto it = j.find(key);
-  return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-
 struct Statements {
   Statement cycle, learned, printed;
   explicit Statements(Database& db)
@@ -62,7 +59,7 @@ struct RecordSummary {
 // One record line's rows.
 void add_cycle(const json& j, const std::string& id, const engram_model::RunFolder& names,
                std::optional<std::string>& typed, Statements& st) {
-  const int64_t cycle = int_of(j, "cycle");
+  const int64_t cycle = int64_of(j, "cycle");
   const auto ideas = j.find("ideas");
   const auto learn = j.find("learn");
   const auto forget = j.find("forget");
@@ -72,7 +69,7 @@ void add_cycle(const json& j, const std::string& id, const engram_model::RunFold
   st.cycle.bind(1, id).bind(2, cycle).bind(
       3, static_cast<int64_t>(ideas != j.end() ? ideas->size() : 0));
   int at = 4;
-  for (const char* c : kCycleColumns) st.cycle.bind(at++, int_of(j, c));
+  for (const char* c : kCycleColumns) st.cycle.bind(at++, int64_of(j, c));
   st.cycle.bind(at++, static_cast<int64_t>(learn != j.end() ? learn->size() : 0));
   st.cycle.bind(at++, static_cast<int64_t>(forget != j.end() ? forget->size() : 0));
   st.cycle.bind(at++, static_cast<int64_t>(print != j.end() && print->is_string()
@@ -83,12 +80,15 @@ void add_cycle(const json& j, const std::string& id, const engram_model::RunFold
     for (const json& e : *learn) {
       if (!e.is_object()) continue;
       const auto name = [&](const char* key) {
-        return names.label(static_cast<int32_t>(int_of(e, key)));
+        return names.label(static_cast<int32_t>(int64_of(e, key)));
       };
-      st.learned.bind(1, id).bind(2, cycle).bind(3, int_of(e, "line")).bind(4, int_of(e, "type"));
+      st.learned.bind(1, id)
+          .bind(2, cycle)
+          .bind(3, int64_of(e, "line"))
+          .bind(4, int64_of(e, "type"));
       st.learned.bind(5, name("src")).bind(6, name("rel")).bind(7, name("dst"));
       // A data line's output field means nothing.
-      if (int_of(e, "type") == 1) {
+      if (int64_of(e, "type") == 1) {
         st.learned.bind_null(8);
       } else {
         st.learned.bind(8, name("out"));
@@ -127,19 +127,13 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
     }
   }
   std::optional<std::string> typed;
-  size_t at = 0;
-  while (at < text->size()) {
-    size_t end = text->find('\n', at);
-    if (end == std::string::npos) end = text->size();
-    if (text->compare(at, 9, "{\"cycle\":") == 0) {
-      const json j = json::parse(text->begin() + static_cast<std::ptrdiff_t>(at),
-                                 text->begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
-      if (j.is_object()) {
-        add_cycle(j, id, names, typed, st);
-        summary.end_cycle = int_of(j, "cycle");
-      }
+  for (const std::string_view line : tarnix_record::lines_of(*text)) {
+    if (!line.starts_with("{\"cycle\":")) continue;
+    const json j = json::parse(line.begin(), line.end(), nullptr, false);
+    if (j.is_object()) {
+      add_cycle(j, id, names, typed, st);
+      summary.end_cycle = int64_of(j, "cycle");
     }
-    at = end + 1;
   }
   return summary;
 }
@@ -154,7 +148,7 @@ void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
   insert.bind(1, run.id).bind(2, run.engram).bind(3, run.script).bind(4, run.cycles);
   for (const ParamValue& p : run.params) insert.bind(i++, static_cast<int64_t>(p.value));
   const bool ended = status.is_object();
-  const int64_t exit_status = ended ? int_of(status, "exit_status") : 0;
+  const int64_t exit_status = ended ? int64_of(status, "exit_status") : 0;
   insert.bind(i++, std::string(!ended ? (fs::exists(dir / kRecordFile) ? "cut" : "pending")
                                : exit_status == 0 ? "done"
                                                   : "failed"));

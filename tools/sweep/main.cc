@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/cli/command_line.h"
+#include "host/spawn.h"
 #include "tools/sweep/emit.h"
 #include "tools/sweep/gather.h"
 #include "tools/sweep/page.h"
@@ -17,13 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path own_folder(const char* argv0) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(argv0, ec);
-  return self.parent_path();
-}
 
 // The database and the page from the run folders; 1 when they cannot be written.
 int gather_all(const sweep::Plan& plan, const sweep::Layout& layout) {
@@ -55,7 +49,7 @@ int main(int argc, char** argv) {
   if (jobs < 1) jobs = 1;
   bool gather_only = false;
   sweep::EmitOptions emit_options;
-  app.add_option("PLAN", plan_file, "The plan (TOML)")->required()->check(CLI::ExistingFile);
+  app.add_option("PLAN", plan_file, "The plan (TOML)")->required();
   app.add_option("-o,--output", out, "The sweep's folder (default: PLAN without .toml)")
       ->option_text("OUT");
   app.add_option("-j,--jobs", jobs, "Runs at a time (default: the cores)")
@@ -88,23 +82,30 @@ int main(int argc, char** argv) {
       "        RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
       "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
-      "sweep); 1 when an engram could not be compiled or a run could not be run; 2 for a usage\n"
-      "error or a mistake in PLAN (named with its line and column); 128 + the signal when a\n"
-      "stop signal ended the sweep.");
+      "sweep); 1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
+      "nothing is run), an engram could not be compiled or a run could not be run; 2 for a\n"
+      "usage error (the command line itself is wrong); 128 + the signal when a stop signal\n"
+      "ended the sweep.");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
+  std::error_code ec;
+  if (!fs::is_regular_file(plan_file, ec)) {
+    std::cerr << "tarnix-sweep: cannot read the plan " << plan_file << ": "
+              << (ec ? ec.message() : "not a file") << "\n";
+    return 1;
+  }
   sweep::Plan plan;
   try {
     plan = sweep::read_plan(plan_file);
   } catch (const sweep::PlanError& e) {
     std::cerr << plan_file << ":" << e.line << ":" << e.column << ": error: " << e.what() << "\n";
-    return 2;
+    return 1;
   }
   fs::path out_dir = out;
   if (out.empty()) out_dir = fs::path(plan_file).replace_extension();
-  sweep::Layout layout{fs::absolute(out_dir).lexically_normal(), own_folder(argv[0])};
-  std::error_code ec;
+  sweep::Layout layout{fs::absolute(out_dir).lexically_normal(),
+                       tarnix_process::own_folder(argv[0])};
   fs::create_directories(layout.out / "runs", ec);
   if (ec) {
     std::cerr << "tarnix-sweep: cannot make " << layout.out.string() << ": " << ec.message()
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     }
     std::cerr << "tarnix-sweep: --run: the plan has no run " << run_id << " (001 to "
               << plan.runs.back().id << ")\n";
-    return 2;
+    return 1;
   }
   if (!emit.empty()) {
     try {

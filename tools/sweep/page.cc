@@ -6,16 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tools/report/page.h"
+#include "host/pages/page_parts.h"
 #include "tools/report/series.h"
 #include "tools/sweep/database.h"
 #include "tools/sweep/folders.h"
 #include "tools/sweep/gather.h"
-
-namespace report_assets {
-extern const char kChartJs[];
-extern const char kChartCss[];
-}  // namespace report_assets
 
 namespace sweep {
 
@@ -39,21 +34,6 @@ const std::pair<const char*, const char*> kMeasures[] = {
     {"forgotten", "nodes forgotten per cycle"},
     {"printed", "characters printed per cycle"},
 };
-
-// A JSON text safe inside a <script> element.
-std::string script_json(const json& j) {
-  std::string s = j.dump(-1, ' ', true, json::error_handler_t::replace);
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '<' && i + 1 < s.size() && s[i + 1] == '/') {
-      out += "<\\/";
-      ++i;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
 // The runs table as rows of values by column name, and the parameter columns.
 json read_runs(Database& db, std::vector<std::string>& params) {
@@ -144,50 +124,10 @@ const char kStyle[] =
     ".swatch{display:inline-block;width:0.8em;height:0.8em;margin-right:4px}\n"
     "tr.failed td{background:#fdd}\n";
 
-}  // namespace
-
-void write_page(const std::filesystem::path& db_path, const std::filesystem::path& page) {
-  Database db(db_path, true);
-  std::vector<std::string> params, typed_words;
-  json data = json::object();
-  data["runs"] = read_runs(db, params);
-  data["params"] = params;
-  data["measures"] = read_measures(db, data["runs"].size());
-  data["printed"] = read_printed(db, typed_words);
-  data["typed"] = typed_words;
-
-  std::ostringstream out;
-  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      << "<title>tarnix sweep</title>\n<style>\n"
-      << report_assets::kChartCss << "\n"
-      << kStyle << "</style>\n</head>\n<body>\n"
-      << "<h1>tarnix sweep</h1>\n<div id=\"errors\"></div>\n"
-      << "<p class=\"note\">" << data["runs"].size() << " runs, from "
-      << run_report::html_text(db_path.filename().string()) << ".</p>\n"
-      << "<h2 id=\"filters-title\">Filters</h2>\n<div id=\"filters\"></div>\n"
-      << "<p>Colour the lines by <select id=\"colour-by\"></select> <span "
-         "id=\"legend\"></span></p>\n"
-      << "<h2 id=\"runs-title\">Runs</h2>\n<p class=\"note\">Click a column's title to sort by "
-         "it; each run's own report is linked.</p>\n<table id=\"runs\"></table>\n"
-      << "<h2 id=\"plots-title\">Over the cycles</h2>\n<p class=\"note\">One line per run. Drag "
-         "across a plot to zoom in, double-click to zoom out. Long runs are thinned to the "
-         "lowest and highest value of each span of cycles.</p>\n<div class=\"plots\">\n";
-  for (const json& m : data["measures"])
-    out << "<div class=\"plot\" id=\"" << m["id"].get<std::string>() << "\"></div>\n";
-  out << "</div>\n<h2 id=\"printed-title\">What each run printed for each typed line</h2>\n"
-      << "<table id=\"printed\"></table>\n";
-  out << "<script>\n" << report_assets::kChartJs << "\n</script>\n";
-  out << "<script type=\"application/json\" id=\"sweep-data\">" << script_json(data)
-      << "</script>\n";
-  out << R"JS(<script>
-(function () {
-  var errors = [];
-  function mark() {
-    document.getElementById('errors').textContent = errors.join('\n');
-    document.body.setAttribute('data-status', errors.length ? 'error' : 'ok');
-  }
-  window.addEventListener('error', function (e) { errors.push(String(e.message)); mark(); });
-  var palette = ['#1f77b4', '#d62728', '#2ca02c', '#ff7f0e', '#9467bd', '#8c564b', '#e377c2',
+// The page's script: its helpers, then the filters, the runs table, the plots (one line per
+// run) and what each run printed, redrawn as the filters change.
+const char kSetup[] =
+    R"JS(  var palette = ['#1f77b4', '#d62728', '#2ca02c', '#ff7f0e', '#9467bd', '#8c564b', '#e377c2',
                  '#7f7f7f', '#bcbd22', '#17becf'];
   function el(tag, text, cls) {
     var e = document.createElement(tag);
@@ -195,8 +135,9 @@ void write_page(const std::filesystem::path& db_path, const std::filesystem::pat
     if (cls) e.className = cls;
     return e;
   }
-  try {
-    var d = JSON.parse(document.getElementById('sweep-data').textContent);
+)JS";
+const char kScript[] =
+    R"JS(    var d = JSON.parse(document.getElementById('sweep-data').textContent);
     var keys = ['engram', 'script'].concat(d.params);
     var hidden = {};            // key -> {value: true} of values filtered out
     var colourBy = d.params.length ? d.params[0] : 'engram';
@@ -337,15 +278,38 @@ void write_page(const std::filesystem::path& db_path, const std::filesystem::pat
 
     drawPlots();
     update();
-  } catch (e) {
-    errors.push(String(e && e.stack || e));
-  }
-  mark();
-})();
-</script>
-</body>
-</html>
 )JS";
+
+}  // namespace
+
+void write_page(const std::filesystem::path& db_path, const std::filesystem::path& page) {
+  Database db(db_path, true);
+  std::vector<std::string> params, typed_words;
+  json data = json::object();
+  data["runs"] = read_runs(db, params);
+  data["params"] = params;
+  data["measures"] = read_measures(db, data["runs"].size());
+  data["printed"] = read_printed(db, typed_words);
+  data["typed"] = typed_words;
+
+  std::ostringstream out;
+  out << tarnix_pages::page_head("tarnix sweep", kStyle) << "<p class=\"note\">"
+      << data["runs"].size() << " runs, from "
+      << tarnix_pages::html_text(db_path.filename().string()) << ".</p>\n"
+      << "<h2 id=\"filters-title\">Filters</h2>\n<div id=\"filters\"></div>\n"
+      << "<p>Colour the lines by <select id=\"colour-by\"></select> <span "
+         "id=\"legend\"></span></p>\n"
+      << "<h2 id=\"runs-title\">Runs</h2>\n<p class=\"note\">Click a column's title to sort by "
+         "it; each run's own report is linked.</p>\n<table id=\"runs\"></table>\n"
+      << "<h2 id=\"plots-title\">Over the cycles</h2>\n<p class=\"note\">One line per run. Drag "
+         "across a plot to zoom in, double-click to zoom out. Long runs are thinned to the "
+         "lowest and highest value of each span of cycles.</p>\n<div class=\"plots\">\n";
+  for (const json& m : data["measures"])
+    out << "<div class=\"plot\" id=\"" << m["id"].get<std::string>() << "\"></div>\n";
+  out << "</div>\n<h2 id=\"printed-title\">What each run printed for each typed line</h2>\n"
+      << "<table id=\"printed\"></table>\n";
+  out << tarnix_pages::chart_script() << tarnix_pages::data_script("sweep-data", data)
+      << tarnix_pages::page_script(kSetup, kScript);
   write_text(page, out.str());
 }
 

@@ -10,7 +10,6 @@
 #include <map>
 #include <thread>
 
-#include "tools/sweep/spawn.h"
 #include "tools/sweep/stop.h"
 
 namespace sweep {
@@ -19,11 +18,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-fs::path own_program() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec);
-}
 
 std::string clock_text(double seconds) {
   const long s = static_cast<long>(seconds + 0.5);
@@ -111,7 +105,7 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
       queue.push_back(i);
     }
   }
-  const fs::path self = own_program();
+  const fs::path self = tarnix_process::own_program();
   std::map<pid_t, size_t> running;
   Progress progress(plan, layout);
   bool stopping = false, broken = false;
@@ -126,12 +120,10 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
       const Run& run = plan.runs[queue.back()];
       const fs::path dir = run_dir(layout, run);
       std::string error;
-      const pid_t pid = start({self,
-                               {plan.file.string(), "-o", layout.out.string(), "--run", run.id},
-                               dir,
-                               dir / "SWEEP.log",
-                               {}},
-                              error);
+      const pid_t pid = tarnix_process::start(
+          child(self, {plan.file.string(), "-o", layout.out.string(), "--run", run.id}, dir,
+                dir / "SWEEP.log"),
+          error);
       if (pid < 0) {
         say << "tarnix-sweep: " << error << "\n";
         broken = true;
@@ -151,8 +143,8 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
       } else if (!stopping) {
         if (options.progress) progress.end();
         say << "tarnix-sweep: run " << run.id << " could not run (exit status "
-            << exit_status(status) << "); see " << (run_dir(layout, run) / "SWEEP.log").string()
-            << "\n";
+            << tarnix_process::exit_status(status) << "); see "
+            << (run_dir(layout, run) / "SWEEP.log").string() << "\n";
         broken = true;
       }
       continue;

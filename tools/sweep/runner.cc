@@ -5,9 +5,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "engine/store/state.h"
-#include "tools/sweep/spawn.h"
 #include "tools/sweep/stop.h"
 
 namespace sweep {
@@ -102,12 +101,12 @@ int run_one(const Plan& plan, const Run& run, const Layout& layout, std::ostream
     prepare_run(plan, run, layout);
     const auto begin = std::chrono::steady_clock::now();
     std::string error;
-    const pid_t pid = start({layout.bin / "tarnix-replay", engine_args(dir), dir,
-                             dir / kConsoleFile, dir / kErrorsFile},
-                            error);
+    const pid_t pid = tarnix_process::start(child(layout.bin / "tarnix-replay", engine_args(dir),
+                                                  dir, dir / kConsoleFile, dir / kErrorsFile),
+                                            error);
     if (pid < 0) throw std::runtime_error(error);
     pass_stop_to(pid);
-    const int status = wait_for(pid);
+    const int status = tarnix_process::wait_for(pid);
     pass_stop_to(0);
     const double seconds =
         earlier_seconds(dir) +
@@ -120,7 +119,7 @@ int run_one(const Plan& plan, const Run& run, const Layout& layout, std::ostream
       return 128 + sig;
     }
     // The run's own page; a run whose record could not be read simply has none.
-    run_command({layout.bin / "tarnix-report", {}, dir, dir / "REPORT.log", {}}, error);
+    tarnix_process::run(child(layout.bin / "tarnix-report", {}, dir, dir / "REPORT.log"), error);
     nlohmann::json st = {{"exit_status", status},
                          {"wall_time", std::stod(shown)},
                          {"message", status == 0 ? "" : failure_message(dir)}};

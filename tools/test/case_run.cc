@@ -5,13 +5,13 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/store/snapshot.h"
 #include "engine/store/state.h"
 #include "formats/text_file.h"
+#include "host/spawn.h"
+#include "host/state_files.h"
 #include "tools/diff/run_view.h"
 #include "tools/export/export.h"
 #include "tools/graph/model.h"
-#include "tools/test/spawn.h"
 
 namespace engram_test {
 
@@ -25,6 +25,22 @@ bool write_text(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
+}
+
+// Runs `exe` with `args` in `dir`, standard input from /dev/null, standard output and error
+// into `out` and `err`. Its exit status, 128 + a signal, or 127 when it cannot start (the
+// reason written to `err`).
+int spawn_and_wait(const std::string& exe, const std::vector<std::string>& args,
+                   const fs::path& dir, const fs::path& out, const fs::path& err) {
+  std::string error;
+  const int status = tarnix_process::run({.program = exe,
+                                          .args = args,
+                                          .dir = dir,
+                                          .out = fs::absolute(out),
+                                          .errors = fs::absolute(err)},
+                                         error);
+  if (!error.empty()) std::ofstream(err) << error << "\n";
+  return status;
 }
 
 // The regular files of `from` (not its folders: approved/ and the like stay), except `skip`.

@@ -7,19 +7,8 @@
 #include <thread>
 
 #include "host/cli/command_line.h"
+#include "host/spawn.h"
 #include "tools/test/runner.h"
-
-namespace {
-
-// The folder of this program, where the others stand beside it.
-std::filesystem::path own_folder(const char* argv0) {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) self = std::filesystem::absolute(argv0, ec);
-  return self.parent_path();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -62,7 +51,7 @@ int main(int argc, char** argv) {
   for (std::string& d : o.dirs) {
     while (d.size() > 1 && d.back() == '/') d.pop_back();
   }
-  o.bin = own_folder(argv[0]);
+  o.bin = tarnix_process::own_folder(argv[0]);
   o.progress = ::isatty(STDOUT_FILENO) != 0;
   return engram_test::run_tests(o, std::cout, std::cerr);
 }

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
+#include "formats/atomic_file.h"
 #include "tools/diff/run_view.h"
 #include "tools/test/case_run.h"
 #include "tools/test/cases.h"
@@ -263,10 +263,9 @@ int run_tests(const Options& o, std::ostream& out, std::ostream& err) {
     out << "the failing cases' runs are kept in " << root.string() << "\n";
   }
   if (!o.junit.empty()) {
-    std::ofstream junit(o.junit, std::ios::binary | std::ios::trunc);
-    junit << junit_xml(o.dirs, session.results);
-    if (!junit) {
-      err << "tarnix-test: cannot write " << o.junit << "\n";
+    std::string error;
+    if (!tarnix::write_file_atomically(o.junit, junit_xml(o.dirs, session.results), error)) {
+      err << "tarnix-test: cannot write " << o.junit << ": " << error << "\n";
       return 2;
     }
   }

@@ -1,7 +1,6 @@
 #include "tools/test/snapshot.h"
 
-#include <fstream>
-
+#include "formats/atomic_file.h"
 #include "formats/text_file.h"
 #include "tools/diff/compare.h"
 
@@ -44,13 +43,11 @@ bool update_approved(const run_diff::RunView& run, const fs::path& case_dir,
       return false;
     }
   }
-  std::ofstream out(approved / kTable, std::ios::binary | std::ios::trunc);
-  out << table_in_words(run);
-  if (!out) {
-    error = "cannot write " + (approved / kTable).string();
-    return false;
+  if (tarnix::write_file_atomically((approved / kTable).string(), table_in_words(run), error)) {
+    return true;
   }
-  return true;
+  error = "cannot write " + (approved / kTable).string() + ": " + error;
+  return false;
 }
 
 std::optional<Failure> check_snapshot(const Case& c, const run_diff::RunView& run,

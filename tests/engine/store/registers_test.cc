@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstdint>
 #include <memory>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "engine/store/snapshot.h"
 
 namespace tarnix {
 namespace {
@@ -42,31 +42,38 @@ TEST(Registers, FieldsAreTheStateFieldsOfTheirNames) {
   EXPECT_EQ(s->cyccnt, 33);
 }
 
-// Every scalar int32_t field State declares is listed: the saved state would lose one that
-// is not.
-TEST(Registers, EveryScalarFieldOfTheStateIsListed) {
-  std::ifstream in(STATE_HEADER);
-  ASSERT_TRUE(in) << STATE_HEADER;
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string src = text.str();
-  const size_t begin = src.find("struct State {");
-  ASSERT_NE(begin, std::string::npos);
-  // Field declarations of State: "  int32_t a = 0, b = 0;" at the struct's indent.
-  const std::regex decl(R"(\n  int32_t ([^;(]*);)");
-  const std::regex name(R"(([a-z_0-9]+) = )");
-  size_t seen = 0;
-  for (std::sregex_iterator d(src.begin() + static_cast<long>(begin), src.end(), decl), end;
-       d != end; ++d) {
-    const std::string list = (*d)[1];
-    for (std::sregex_iterator n(list.begin(), list.end(), name); n != end; ++n) {
-      EXPECT_NE(find_register((*n)[1].str()), nullptr) << "not listed: " << (*n)[1];
-      ++seen;
-    }
-  }
+// Every register the list gives a range narrower than 32 bits: in the state's records both
+// ends of the range load, and a value one past either end is refused by name, leaving the
+// state as it was.
+TEST(Registers, EveryRangeHoldsAtBothEndsInTheStateRecords) {
   size_t count = 0;
-  registers(count);
-  EXPECT_EQ(seen, count);
+  const Register* regs = registers(count);
+  auto s = std::make_unique<State>();
+  auto into = std::make_unique<State>();
+  std::string bytes, error;
+  size_t ranged = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Register& r = regs[i];
+    if (r.lo == INT32_MIN && r.hi == INT32_MAX) continue;
+    ++ranged;
+    SCOPED_TRACE(r.name);
+    for (int64_t v : {int64_t{r.lo}, int64_t{r.hi}, int64_t{r.lo} - 1, int64_t{r.hi} + 1}) {
+      if (v < INT32_MIN || v > INT32_MAX) continue;
+      s.get()->*r.field = static_cast<int32_t>(v);
+      encode_fields(*s, bytes);
+      into.get()->*r.field = 7;
+      const bool inside = v >= r.lo && v <= r.hi;
+      EXPECT_EQ(decode_fields(bytes, *into, error), inside) << v;
+      EXPECT_EQ(into.get()->*r.field, inside ? v : 7);
+      if (!inside) {
+        EXPECT_EQ(error, "damaged: reg." + std::string(r.name) + " = " + std::to_string(v) +
+                             " is out of range");
+      }
+    }
+    s.get()->*r.field = 0;
+  }
+  // The lists' counts and positions, the loop bounds and the flag of the resumption.
+  EXPECT_GE(ranged, 22u);
 }
 
 }  // namespace

@@ -163,6 +163,77 @@ TEST(CommandLine, MistypedOptionsSayWhatTheyMayHaveMeant) {
   }
 }
 
+// Only the command line itself is a usage error. A file it names that is missing, cannot be read
+// or is refused is the work failing, exit status 1, whenever it is found: one line on standard
+// error naming the program and the file, no usage, and, found before anything runs, no file
+// written.
+TEST(CommandLine, AFileThatCannotBeReadIsTheWorkFailingNotAUsageError) {
+  struct Refused {
+    const char* name;
+    const char* exe;
+    std::vector<std::string> args;
+    std::string first_line;  // after "NAME: "
+  };
+  const Refused kRefused[] = {
+      {"tarnix-replay",
+       REPLAY_EXE,
+       {"missing"},
+       "cannot read script missing: No such file or directory"},
+      {"tarnix-replay", REPLAY_EXE, {"folder"}, "cannot read script folder: Is a directory"},
+      {"tarnix-replay",
+       REPLAY_EXE,
+       {"bad"},
+       "script bad, line 1: does not start with a cycle number"},
+      // After `--` an option's name is a script's.
+      {"tarnix-replay",
+       REPLAY_EXE,
+       {"--", "--help"},
+       "cannot read script --help: No such file or directory"},
+      {"tarnix-debug",
+       DEBUG_EXE,
+       {"bad"},
+       "script bad, line 1: does not start with a cycle number"},
+      {"tarnix-debug",
+       DEBUG_EXE,
+       {"--console", "folder"},
+       "cannot write the console text to folder"},
+      // tarnix-run checks what it hands on before any step runs, as the engine would.
+      {"tarnix-run", RUN_EXE, {"missing"}, "missing: No such file or directory"},
+      {"tarnix-run", RUN_EXE, {"bad"}, "bad is not a folder"},
+      {"tarnix-run",
+       RUN_EXE,
+       {".", "missing"},
+       "cannot read script missing: No such file or directory"},
+      {"tarnix-run",
+       RUN_EXE,
+       {".", "bad"},
+       "script bad, line 1: does not start with a cycle number"},
+      {"tarnix-lint", LINT_EXE, {"missing"}, "missing: No such file or directory"},
+      {"tarnix-lint", LINT_EXE, {"bad"}, "bad is not a folder"},
+      {"tarnix-sweep",
+       SWEEP_EXE,
+       {"missing.toml"},
+       "cannot read the plan missing.toml: No such file or directory"},
+      {"tarnix-sweep", SWEEP_EXE, {"folder"}, "cannot read the plan folder: not a file"},
+      {"tarnix-export", EXPORT_EXE, {"missing", "."}, "missing: No such file or directory"},
+      {"tarnix-report", REPORT_EXE, {"missing"}, "cannot read missing/LRN.TXT"},
+  };
+  for (const Refused& c : kRefused) {
+    const std::string shown = c.name + (" " + testing::PrintToString(c.args));
+    TempDir dir, capture;
+    dir.write("bad", "not a cycle\n");
+    fs::create_directory(dir.path() / "folder");
+    const int status = run_program(c.exe, c.args, dir.path(), capture.path() / "out", "/dev/null",
+                                   capture.path() / "err");
+    const std::string err = read_file(capture.path() / "err");
+    EXPECT_EQ(status, 1) << shown;
+    EXPECT_EQ(err, std::string(c.name) + ": " + c.first_line + "\n") << shown;
+    EXPECT_EQ(read_file(capture.path() / "out"), "") << shown;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        << shown;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& info) {
                            std::string name = info.param.name;

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "host/engine.h"
-#include "engine/store/snapshot.h"
+#include "host/script_console.h"
+#include "host/state_files.h"
 #include "tests/support/support.h"
 #include "tools/debug/debugger.h"
-#include "host/script_console.h"
 
 namespace fs = std::filesystem;
 using test_support::first_difference;
@@ -415,6 +415,7 @@ TEST(DemoWatching, SetChangesTheRunAndSaysSo) {
   r.prompt().command("until 40");
   r.prompt().command("set pl 3");
   r.prompt().command("set idnum 5000");
+  r.prompt().command("set acnnum -2000000000");
   r.prompt().command("set cyccnt 7");
   r.prompt().command("set nosuch 1");
   r.prompt().command("goto 80");
@@ -431,6 +432,8 @@ TEST(DemoWatching, SetChangesTheRunAndSaysSo) {
   EXPECT_EQ(answer_to(said, "set pl 3"),
             "pl = 3 (was 8): the run is changed by hand from here on\n");
   EXPECT_EQ(answer_to(said, "set idnum 5000"), "error: set: idnum holds 0..100\n");
+  // The next idea is read at this position of the idea list.
+  EXPECT_EQ(answer_to(said, "set acnnum -2000000000"), "error: set: acnnum holds 0..101\n");
   EXPECT_NE(answer_to(said, "set cyccnt 7").find("error: "), std::string::npos);
   EXPECT_EQ(answer_to(said, "set nosuch 1"), "error: no register \"nosuch\"\n");
   EXPECT_EQ(answer_to(said, "set pl 4").rfind("set starts a new branch", 0), 0u) << said;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/support.h"
@@ -113,16 +114,21 @@ INSTANTIATE_TEST_SUITE_P(Sessions, DebugSession,
                          ::testing::ValuesIn(folders_in({{"", SESSIONS_DIR}}, "commands")),
                          test_name);
 
-// Refusals before the run: nothing of the engine's is written.
-TEST(DebugCommandLine, UsageErrorsAndBadScriptsExitTwoBeforeTheRun) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"one", "two"}, {"--nosuch"}, {"missing-script"}, {"bad-script"}, {"--console"}};
-  for (const auto& args : refused) {
+// Refusals before the run: a usage error (2) or a script that cannot be read or is malformed
+// (1); nothing of the engine's is written.
+TEST(DebugCommandLine, UsageErrorsAndBadScriptsStopBeforeTheRun) {
+  const std::pair<std::vector<std::string>, int> refused[] = {{{"one", "two"}, 2},
+                                                              {{"--nosuch"}, 2},
+                                                              {{"--console"}, 2},
+                                                              {{"missing-script"}, 1},
+                                                              {{"bad-script"}, 1}};
+  for (const auto& [args, status] : refused) {
     TempDir work;
     demo_inputs(work);
     work.write("bad-script", "5 fine\nnot a cycle\n");
     EXPECT_EQ(
-        run_program(DEBUG_EXE, args, work.path(), work.path() / "out", "", work.path() / "err"), 2)
+        run_program(DEBUG_EXE, args, work.path(), work.path() / "out", "", work.path() / "err"),
+        status)
         << args[0];
     EXPECT_FALSE(work.exists("TRACE.TXT")) << args[0];
     EXPECT_NE(work.read("err"), "") << args[0];

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "tests/tools/replay/resume_support.h"
 
 namespace resume_test {
@@ -155,6 +155,20 @@ TEST(Export, FactLearnedInOneRunIsKnownInTheNext) {
   const auto colours = lines_with(*is, color);
   ASSERT_EQ(1u, colours.size());
   EXPECT_EQ(thing, colours[0].src);
+}
+
+// The files are replaced whole, not written over in place: a second name of an old LOG.TXT (a
+// hard link) keeps the old text.
+TEST(Export, ReplacesOldFilesWhole) {
+  RunDir old(case_folder("golden/r9002"));
+  ASSERT_EQ(0, old.replay({"--checkpoint", "st", "SCRIPT"}, "console.txt"));
+  test_support::TempDir fresh, out;
+  fresh.write("LOG.TXT", "the old listing");
+  std::filesystem::create_hard_link(fresh.path() / "LOG.TXT", out.path() / "kept");
+  ASSERT_EQ(0, export_to(old.path() / "st", fresh.path(), out.path() / "errors"))
+      << out.read("errors");
+  EXPECT_NE(fresh.read("LOG.TXT"), "the old listing");
+  EXPECT_EQ(out.read("kept"), "the old listing");
 }
 
 TEST(Export, RefusesWithoutTouchingAFile) {

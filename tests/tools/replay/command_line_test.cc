@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{REPLAY_EXE, {}, 2, "", "SCRIPT is required"},
         CommandLine{REPLAY_EXE, {"a", "b"}, 2, "", "b"},
         CommandLine{REPLAY_EXE, {"--checkpoint"}, 2, "", "--checkpoint"},
-        // After `--` an option's name is a script's.
-        CommandLine{REPLAY_EXE, {"--", "--help"}, 2, "", "cannot read script --help", false}));
+        // After `--` an option's name is a script's (which cannot be read: exit 1).
+        CommandLine{REPLAY_EXE, {"--", "--help"}, 1, "", "cannot read script --help", false}));
 
 TEST(CommandVersion, IsTheProjects) {
   for (const char* exe : {TARNIX_EXE, REPLAY_EXE}) {

@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 #include "tests/tools/replay/resume_support.h"
 
 namespace resume_test {
@@ -205,11 +205,13 @@ TEST_P(Refused, OneLineAndNothingTouched) {
 INSTANTIATE_TEST_SUITE_P(States, Refused, ::testing::ValuesIn(kRefusals));
 
 // A file the run would write only at its end, on a path it cannot write, is refused before the
-// run starts: a long run must not be lost to a typing slip.
+// run starts: a long run must not be lost to a typing slip. The path is checked as the write
+// would go, through symbolic links, for the checkpoint and the record alike.
 struct BadPath {
   const char* what;
   std::vector<std::string> args;
   const char* message;
+  const char* link_to = nullptr;  // "link" in the folder names this
 };
 
 void PrintTo(const BadPath& b, std::ostream* os) { *os << b.what; }
@@ -219,6 +221,9 @@ class BadPathRefused : public ::testing::TestWithParam<BadPath> {};
 TEST_P(BadPathRefused, BeforeTheRunStarts) {
   RunDir run(case_folder("golden/r9002"));
   std::filesystem::create_directory(run.path() / "sub");
+  if (GetParam().link_to != nullptr) {
+    std::filesystem::create_symlink(GetParam().link_to, run.path() / "link");
+  }
   const auto before = run.files();
   test_support::TempDir out;
   std::vector<std::string> args = GetParam().args;
@@ -233,19 +238,34 @@ TEST_P(BadPathRefused, BeforeTheRunStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, BadPathRefused,
-    ::testing::Values(
-        BadPath{"checkpoint in no folder",
-                {"--checkpoint", "none/st"},
-                "cannot save the state to none/st: No such file or directory"},
-        BadPath{"checkpoint on a folder",
-                {"--checkpoint", "sub", "--every", "5"},
-                "cannot save the state to sub: sub is not a regular file"},
-        BadPath{"checkpoint on a device",
-                {"--checkpoint", "/dev/null"},
-                "cannot save the state to /dev/null: /dev/null is not a regular file"},
-        BadPath{"record in no folder",
-                {"--record", "none/r.jsonl"},
-                "cannot write the record to none/r.jsonl: No such file or directory"}),
+    ::testing::Values(BadPath{"checkpoint in no folder",
+                              {"--checkpoint", "none/st"},
+                              "cannot save the state to none/st: No such file or directory"},
+                      BadPath{"checkpoint on a folder",
+                              {"--checkpoint", "sub", "--every", "5"},
+                              "cannot save the state to sub: sub is not a regular file"},
+                      BadPath{
+                          "checkpoint on a device",
+                          {"--checkpoint", "/dev/null"},
+                          "cannot save the state to /dev/null: /dev/null is not a regular file"},
+                      BadPath{"record in no folder",
+                              {"--record", "none/r.jsonl"},
+                              "cannot write the record to none/r.jsonl: No such file or directory"},
+                      BadPath{"record on a folder",
+                              {"--record", "sub"},
+                              "cannot write the record to sub: sub is not a regular file"},
+                      BadPath{"checkpoint through a link into no folder",
+                              {"--checkpoint", "link"},
+                              "cannot save the state to link: No such file or directory",
+                              "none/st"},
+                      BadPath{"record through a link into no folder",
+                              {"--record", "link"},
+                              "cannot write the record to link: No such file or directory",
+                              "none/r.jsonl"},
+                      BadPath{"record through a link to a folder",
+                              {"--record", "link"},
+                              "cannot write the record to link: sub is not a regular file",
+                              "sub"}),
     [](const ::testing::TestParamInfo<BadPath>& i) {
       std::string name;
       for (const char* c = i.param.what; *c != 0; ++c) name += std::isalnum(*c) ? *c : '_';

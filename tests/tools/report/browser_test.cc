@@ -13,33 +13,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::browser_args;
+using test_support::find_browser;
 using test_support::read_file;
 using test_support::run_program;
 using test_support::write_file;
-
-std::string find_browser() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/snap/bin"}) {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const fs::path p = fs::path(dir) / name;
-      if (fs::exists(p)) return p.string();
-    }
-  }
-  return "";
-}
-
-// The browser with no network, no first-run work and a profile of its own.
-std::vector<std::string> browser_args(const fs::path& profile) {
-  return {"--headless",
-          "--no-sandbox",
-          "--disable-gpu",
-          "--disable-quic",
-          "--no-first-run",
-          "--disable-background-networking",
-          "--disable-component-update",
-          "--disable-sync",
-          "--user-data-dir=" + profile.string(),
-          "--virtual-time-budget=10000"};
-}
 
 // The demo with a script: the regression-run flag set (no Enter before the first cycle) and
 // no slowdown, then four words typed.

@@ -208,6 +208,21 @@ TEST(ReportOutput, ProgramSaysWhereItWroteThePage) {
   EXPECT_FALSE(std::filesystem::exists(caller.path() / "REPORT.html"));
 }
 
+// An old page is replaced whole, not written over in place: a second name of the old file (a
+// hard link) keeps the old page, and a page being written is never half there.
+TEST(ReportOutput, ReplacesAnOldPageWhole) {
+  test_support::TempDir caller;
+  const std::filesystem::path mine = caller.path() / "mine";
+  std::filesystem::create_directory(mine);
+  test_support::write_file(mine / "LRN.TXT", "4 401 218 401 19501\n0 0 0 0 0\n");
+  test_support::write_file(mine / "REPORT.html", "the old page");
+  std::filesystem::create_hard_link(mine / "REPORT.html", caller.path() / "kept.html");
+  EXPECT_EQ(test_support::run_program(REPORT_EXE, {"mine"}, caller.path(), caller.path() / "out"),
+            0);
+  EXPECT_NE(test_support::read_file(mine / "REPORT.html").find("<html"), std::string::npos);
+  EXPECT_EQ(test_support::read_file(caller.path() / "kept.html"), "the old page");
+}
+
 TEST(ReportErrors, MissingFolderOrRecord) {
   test_support::TempDir dir;
   run_report::ReportOptions o;

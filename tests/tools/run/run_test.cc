@@ -151,50 +151,58 @@ TEST(Run, EngineOptionFilesAreTakenFromTheCallersFolder) {
   EXPECT_EQ(read_file(mine / "RECORD.jsonl"), record);
 }
 
-// What tarnix-run cannot hand to the engine is a usage error before any step runs: exit
-// status 2, one line naming the fault, then the usage, and the folder as it was.
-TEST(Run, UsageErrorsOfEngineOptionsTouchNothing) {
+// What tarnix-run cannot hand to the engine is found before any step runs, and the folder
+// stays as it was: a mistake in the command line is a usage error (exit status 2, one line
+// naming it, then the usage); a file it names that the engine would refuse is the work failing
+// (exit status 1, one line naming the file).
+TEST(Run, MistakesInWhatTheEngineIsHandedTouchNothing) {
   struct Case {
     std::vector<std::string> args;
+    int status;
     std::string first_line;
   };
   TempDir dir;
   const Case kCases[] = {
-      {{".", "SCRIPT", "--", "--bogus"}, "--bogus"},
-      {{".", "SCRIPT", "--", "--every", "5"}, "--every requires --checkpoint"},
-      {{".", "--", "--checkpoint"}, "--checkpoint"},
-      {{".", "SCRIPT", "--", "--checkpoint", "s", "stray"}, "stray"},
+      {{".", "SCRIPT", "--", "--bogus"}, 2, "--bogus"},
+      {{".", "SCRIPT", "--", "--every", "5"}, 2, "--every requires --checkpoint"},
+      {{".", "--", "--checkpoint"}, 2, "--checkpoint"},
+      {{".", "SCRIPT", "--", "--checkpoint", "s", "stray"}, 2, "stray"},
       {{"--every", "5", ".", "SCRIPT"},
+       2,
        "--every is an engine option: give it after -- (DIR [SCRIPT] -- OPTIONS)"},
-      {{".", "SCRIPT", "--checkpoint=s"}, "--checkpoint is an engine option"},
-      // A file the engine could not write at the end is found before the compile steps.
-      {{".", "SCRIPT", "--", "--checkpoint", "none/s"},
-       "cannot save the state to " + (dir.path() / "none/s").string() +
-           ": No such file or directory"},
-      {{".", "SCRIPT", "--", "--record", "none/r"}, "cannot write the record to"},
-      // A state to resume is read as the engine reads it, before anything is compiled.
-      {{".", "SCRIPT", "--", "--resume", "nope.state"},
-       "cannot resume from " + (dir.path() / "nope.state").string() +
-           ": No such file or directory"},
-      {{".", "SCRIPT", "--", "--resume", "SCRIPT"}, "SCRIPT: not a saved tarnix state"},
-      {{".", "SCRIPT", "--", "--resume", "."}, "is a folder"},
+      {{".", "SCRIPT", "--checkpoint=s"}, 2, "--checkpoint is an engine option"},
       // Mistyped engine options are named with what they may have meant, in the order typed.
       {{".", "--", "--chekpoint", "s", "--evry", "5"},
+       2,
        "unknown options --chekpoint (did you mean --checkpoint?), --evry (did you mean "
        "--every?)"},
-      {{".", "--", "--recrod", "r"}, "unknown option --recrod: did you mean --record?"},
+      {{".", "--", "--recrod", "r"}, 2, "unknown option --recrod: did you mean --record?"},
+      // A file the engine could not write at the end is found before the compile steps.
+      {{".", "SCRIPT", "--", "--checkpoint", "none/s"},
+       1,
+       "cannot save the state to " + (dir.path() / "none/s").string() +
+           ": No such file or directory"},
+      {{".", "SCRIPT", "--", "--record", "none/r"}, 1, "cannot write the record to"},
+      // A state to resume is read as the engine reads it, before anything is compiled.
+      {{".", "SCRIPT", "--", "--resume", "nope.state"},
+       1,
+       "cannot resume from " + (dir.path() / "nope.state").string() +
+           ": No such file or directory"},
+      {{".", "SCRIPT", "--", "--resume", "SCRIPT"}, 1, "SCRIPT: not a saved tarnix state"},
+      {{".", "SCRIPT", "--", "--resume", "."}, 1, "is a folder"},
   };
   copy_case("programs-calls", dir.path());
   const std::vector<std::string> before = contents(dir.path());
   for (const auto& c : kCases) {
     const std::string shown = testing::PrintToString(c.args);
     const Ran r = run(dir.path(), c.args);
-    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.status, c.status) << shown;
     EXPECT_EQ(r.out, "") << shown;
     const std::string first_line = r.err.substr(0, r.err.find('\n'));
     EXPECT_EQ(first_line.rfind("tarnix-run: ", 0), 0u) << shown << ": " << r.err;
     EXPECT_NE(first_line.find(c.first_line), std::string::npos) << shown << ": " << r.err;
-    EXPECT_NE(r.err.find("\nUsage: tarnix-run"), std::string::npos) << shown << ": " << r.err;
+    EXPECT_EQ(r.err.find("\nUsage: tarnix-run") != std::string::npos, c.status == 2)
+        << shown << ": " << r.err;
   }
   EXPECT_EQ(contents(dir.path()), before);
 }
@@ -214,7 +222,7 @@ TEST(Run, AStateTheEngineWouldRefuseStopsBeforeAnyStep) {
   fs::remove(mine / "LRN.TXT");
 
   r = run(caller.path(), {"mine", "mine/SCRIPT", "--", "--resume", "cut.state"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(
       r.err.rfind("tarnix-run: cannot resume from " + (caller.path() / "cut.state").string() + ": ",
@@ -225,7 +233,7 @@ TEST(Run, AStateTheEngineWouldRefuseStopsBeforeAnyStep) {
 
   fs::rename(mine / "TRACE.TXT", mine / "OLD.TXT");
   r = run(caller.path(), {"mine", "mine/SCRIPT", "--", "--resume", "run.state"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("TRACE.TXT is missing (--new-trace starts a new one)"), std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(mine / "LRN.TXT")) << "a compile step ran";

@@ -11,6 +11,7 @@
 #include <regex>
 #include <thread>
 
+#include "host/spawn.h"
 #include "tests/support/support.h"
 #include "tests/tools/sweep/sweep_fixture.h"
 
@@ -110,13 +111,11 @@ TEST_F(Sweep, StoppedAndStartedAgainEndsAsOneThatRanThrough) {
   test_support::TempDir dir;
   const fs::path plan = sweep_test::write_plan(dir.path());
   const fs::path out = dir.path() / "sweep";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir.str().c_str()) != 0) _exit(127);
-    execl(SWEEP, SWEEP, plan.c_str(), "-j", "2", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  std::string error;
+  const pid_t pid = tarnix_process::start(
+      {.program = SWEEP, .args = {plan.string(), "-j", "2"}, .dir = dir.path(), .keep_input = true},
+      error);
+  ASSERT_GE(pid, 0) << error;
   // Stop once a few runs are finished and others have begun.
   auto count = [&out](const char* file) {
     size_t n = 0;
@@ -163,20 +162,10 @@ TEST(SweepFailures, AFailedRunIsRecordedAndTheSweepGoesOn) {
   EXPECT_EQ(runs, "001|failed|1|1\n002|done|0|NULL\n");
 }
 
-std::string find_browser() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/snap/bin"}) {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const fs::path p = fs::path(dir) / name;
-      if (fs::exists(p)) return p.string();
-    }
-  }
-  return "";
-}
-
 // The page as a person opens it: its script runs without error, every plot draws every
 // run, the table lists every run with a link to its report, and the demo's answers show.
 TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
-  const std::string browser = find_browser();
+  const std::string browser = test_support::find_browser();
   if (browser.empty())
     GTEST_SKIP() << "chromium is not installed (Debian: apt-get install chromium)";
   ASSERT_EQ(status_, 0);
@@ -185,19 +174,9 @@ TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
   // Links to the runs' reports are followed only when clicked; nothing is loaded.
   EXPECT_FALSE(std::regex_search(html, std::regex("src\\s*=|<link", std::regex::icase)))
       << "the page must not load anything";
-  const fs::path profile = dir_->path() / "profile";
-  const std::vector<std::string> args = {"--headless",
-                                         "--no-sandbox",
-                                         "--disable-gpu",
-                                         "--disable-quic",
-                                         "--no-first-run",
-                                         "--disable-background-networking",
-                                         "--disable-component-update",
-                                         "--disable-sync",
-                                         "--user-data-dir=" + profile.string(),
-                                         "--virtual-time-budget=10000",
-                                         "--dump-dom",
-                                         "file://" + page.string()};
+  std::vector<std::string> args = test_support::browser_args(dir_->path() / "profile");
+  args.push_back("--dump-dom");
+  args.push_back("file://" + page.string());
   ASSERT_EQ(test_support::run_program(browser, args, dir_->path(), dir_->path() / "dom.html", "",
                                       dir_->path() / "browser.err"),
             0)

@@ -1,7 +1,7 @@
 // The saved-state file on its own: every field survives a save and a load, a value that would
 // index outside a list is refused, and the writer's length and checksum continue across a
 // reopened file.
-#include "engine/store/snapshot.h"
+#include "host/state_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 # Writes OUT, a C++ source that holds each file of FILES as a NUL-ended character array named
-# by NAMES (same order): the vendored chart library goes into tarnix-report itself.
-set(text "// Made by tools/report/embed.cmake from the vendored files; do not edit.\n")
+# by NAMES (same order): the vendored chart library goes into the pages library.
+set(text "// Made by host/pages/embed.cmake from the vendored files; do not edit.\n")
 string(APPEND text "namespace report_assets {\n")
 list(LENGTH FILES count)
 math(EXPR last "${count} - 1")
