@@ -23,8 +23,8 @@ constexpr int kMaxLoadLineNo = 27990;    // a lineno above this refuses the engr
 constexpr int kMaxLoadNode = 26800;      // a node number above this refuses the engram
 constexpr int kForgetAboveLine = 27985;  // the memory check forgets while lineno is above this
 
-// Word k of WORD.TXT is node kWordBase + k; lorvex's table_limits.h holds its twin, as the
-// programs share no code.
+// Word k of WORD.TXT is node kWordBase + k, as lorvex numbers the words and the engine reads
+// them back.
 constexpr int32_t kWordBase = 19500;
 constexpr int32_t kNodeLimit = kWordBase - 10;  // last node getanode may hand out
 constexpr int32_t kNeverUsed = -12000;          // lastuse of a node never used
@@ -49,5 +49,17 @@ constexpr int kShownCols = 40;
 constexpr int kLineBuf = 100;    // keyboard line and work line
 constexpr int kKeyLineMax = 99;  // characters kept of a typed line
 constexpr int kLetterBuf = 56;   // letters of one scanned word
+
+// The compiler's tables (lorvex).
+// Width of a name field of ENGRAM.TXT and of a name in ARY.TXT and LOG.TXT.
+constexpr int kNameFieldWidth = kNameEntryWidth - 1;
+// Entries 1 to this hold the fixed names at start; new names are numbered above it.
+constexpr int kFixedNodes = 400;
+// ARY.TXT numbers above this are ignored.
+constexpr int kNameRecordLimit = 9000;
+// More node numbers in use than this after a line ends the compile.
+constexpr int kCompiledNodeLimit = 19400;
+// A destination or output word above this ends the compile.
+constexpr int kWordLimit = 21499;
 
 }  // namespace tarnix

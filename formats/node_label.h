@@ -14,4 +14,10 @@ namespace labels {
 // not; blanks after it are not part of it). "" when neither names it.
 std::string node_name(int32_t n, std::string_view engram_name);
 
+// The engram's name in a name-table entry (`entry`: its kNameEntryWidth characters): the
+// characters shown (kNameEntryWidth - 1 at most) up to a NUL or a line end, without the
+// blanks after them. A LOG.TXT line shorter than a name field leaves its line end, a NUL and
+// older characters in the entry; they are not part of the name.
+std::string entry_name(std::string_view entry);
+
 }  // namespace labels

@@ -9,22 +9,11 @@
 #include <cstring>
 #include <utility>
 
+#include "formats/text_file.h"
+
 namespace tarnix {
 
 namespace {
-
-// A CR LF pair becomes one line end, as a text-mode read gives it; done in place. Returns the
-// new length.
-size_t to_text(char* text, size_t len) {
-  const void* cr = std::memchr(text, '\r', len);
-  if (cr == nullptr) return len;
-  size_t out = static_cast<size_t>(static_cast<const char*>(cr) - text);
-  for (size_t i = out; i < len; ++i) {
-    if (text[i] == '\r' && i + 1 < len && text[i + 1] == '\n') continue;
-    text[out++] = text[i];
-  }
-  return out;
-}
 
 // Fresh private pages for `len` bytes, all mapped by one call (MAP_POPULATE): the read fills
 // them without a page fault per page. nullptr when none are left.
@@ -97,7 +86,7 @@ bool TextIn::open(const std::string& path) {
   release();
   pages_ = pages;
   pages_len_ = cap;
-  text_ = std::string_view(pages_, to_text(pages_, len));
+  text_ = std::string_view(pages_, crlf_to_lf(pages_, len));
   pos_ = 0;
   eof_ = false;
   open_ = true;

@@ -8,14 +8,11 @@ namespace tarnix {
 
 namespace {
 
-// The name table's entry for n without its padding; the engine shows 14 characters.
+// The engram's name of n in the name table (formats/node_label's rule).
 std::string log_name(const State& s, int32_t n) {
   if (n < 0 || n >= kNameCount) return "";
-  const char* p = s.names[static_cast<size_t>(n)].data();
-  size_t len = 0;
-  while (len < kNameEntryWidth - 1 && p[len] != '\0' && p[len] != '\n' && p[len] != '\r') ++len;
-  while (len > 0 && p[len - 1] == ' ') --len;
-  return std::string(p, len);
+  const auto& entry = s.names[static_cast<size_t>(n)];
+  return labels::entry_name(std::string_view(entry.data(), entry.size()));
 }
 
 int32_t word_base(const State& s) { return s.wordbase != 0 ? s.wordbase : kWordBase; }

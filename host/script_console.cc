@@ -7,8 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "formats/checksum.h"
+#include "formats/text_file.h"
 #include "host/line_queue.h"
 #include "host/signals.h"
 
@@ -64,15 +66,10 @@ bool load_script(const std::string& path, std::vector<ScriptLine>& out, std::str
     error = "cannot read script " + path + ": " + reason;
     return false;
   };
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return cannot_read(std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return cannot_read(std::strerror(EISDIR));
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return cannot_read(std::strerror(errno != 0 ? errno : EIO));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return cannot_read(std::strerror(EIO));
-  if (!parse_script(text, out, error)) {
+  const std::optional<std::string> text = read_file(path);
+  if (!text) return cannot_read(std::strerror(errno != 0 ? errno : EIO));
+  if (!parse_script(*text, out, error)) {
     error = "script " + path + ", " + error;
     return false;
   }

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/store/console.h"
 #include "formats/atomic_file.h"
 #include "formats/checksum.h"
+#include "formats/text_file.h"
 #include "host/run_files.h"
 #include "host/script_lines.h"
 
@@ -25,27 +27,12 @@ const char* const kRunRecords[] = {"trace.length", "trace.crc32", "console.lengt
                                    "script.crc32"};
 
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    error = std::strerror(errno);
+  std::optional<std::string> read = read_file(path);
+  if (!read) {
+    error = errno == EISDIR ? "is a folder" : std::strerror(errno);
     return false;
   }
-  if (S_ISDIR(st.st_mode)) {
-    error = "is a folder";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(st.st_size));
-  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
+  bytes = std::move(*read);
   return true;
 }
 

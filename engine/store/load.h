@@ -1,4 +1,5 @@
-// Loading the engram at start-up: node names from LOG.TXT, link lines from LRN.TXT.
+// Loading the engram at start-up: node names from LOG.TXT, link lines from LRN.TXT, read as
+// formats/engram_files.h reads them; here the State is filled and the load's lines are written.
 #pragma once
 
 #include "engine/store/state.h"

@@ -15,6 +15,7 @@
 
 #include "engine/store/observer.h"
 #include "engine/store/writer.h"
+#include "formats/engram_files.h"
 #include "formats/limits.h"
 #include "formats/state_fields.h"
 #include "formats/textin.h"
@@ -75,10 +76,6 @@ constexpr int32_t kFetched = 3;     // waiting for the fetch result: pnext, pcal
 constexpr int32_t kCall = 4;        // at the next list end, enter the called program (ppush)
 constexpr int32_t kExecGoal = 405;  // a run starts here: at the first list end, exec hold
 }  // namespace ctl
-
-struct Line {
-  int32_t typea, src, rel, dst, out;
-};
 
 // The large tables (node, name and line tables) have no initialisers: a state made by
 // new_state() gets their zeros from memory the system hands out zeroed, so the pages a run

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/engram_files.h"
+#include "formats/limits.h"
+#include "formats/text_file.h"
 #include "tools/compiler/name_records.h"
 #include "tools/compiler/name_table.h"
 #include "tools/compiler/source_line.h"
-#include "tools/compiler/table_limits.h"
-#include "tools/compiler/text_file.h"
 #include "tools/compiler/word_index.h"
 
 namespace lorvex {
@@ -44,21 +45,23 @@ void look_up_words(const SourceLine& line, const WordIndex& words, Nodes& nodes)
   }
 }
 
+// The line to LRN.TXT, and its echo, with the source's name fields, to LOG.TXT.
 void write_line(const SourceLine& line, const Nodes& nodes, Outputs& out) {
-  out.lrn << line.type << ' ' << nodes[0] << ' ' << nodes[1] << ' ' << nodes[2] << ' ' << nodes[3]
-          << '\n';
-  out.log << ' ' << line.type << ' ';
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    out.log << line.fields[i] << nodes[i] << (i + 1 < nodes.size() ? ' ' : '\n');
-  }
+  const tarnix::Line l{line.type, nodes[0], nodes[1], nodes[2], nodes[3]};
+  std::string lrn, log;
+  tarnix::append_link_line(lrn, l);
+  tarnix::append_log_echo(log, l, {line.fields[0], line.fields[1], line.fields[2], line.fields[3]});
+  out.lrn << lrn;
+  out.log << log;
 }
 
 // The overflow text for the state after a line, or nullptr when the run goes on.
 const char* overflow(const NameTable& names, const Nodes& nodes) {
-  if (names.highest() > kNodeLimit) return " error node number overflow";
+  if (names.highest() > tarnix::kCompiledNodeLimit) return " error node number overflow";
   // Only the destination and the output are tested: a word there is a node the engine
   // loads, while source and relation words only label the line.
-  if (nodes[2] > kWordLimit || nodes[3] > kWordLimit) return " error word number overflow";
+  if (nodes[2] > tarnix::kWordLimit || nodes[3] > tarnix::kWordLimit)
+    return " error word number overflow";
   return nullptr;
 }
 
@@ -84,7 +87,9 @@ bool compile(const std::vector<std::string>& lines, NameTable& names, const Word
 }
 
 void write_listing(const NameTable& names, std::ostream& log) {
-  for (int i = 1; i <= names.highest(); ++i) log << ' ' << i << ' ' << names.name(i) << " \n";
+  std::string listing;
+  for (int i = 1; i <= names.highest(); ++i) tarnix::append_log_name(listing, i, names.name(i));
+  log << listing;
 }
 
 // Closes both files; an output that could not be written fully is an error too.
@@ -101,14 +106,14 @@ int compile_files(const std::filesystem::path& dir, const std::string& ary,
   Outputs out{console, std::ofstream(dir / "LRN.TXT", std::ios::binary | std::ios::trunc),
               std::ofstream(dir / "LOG.TXT", std::ios::binary | std::ios::trunc)};
   if (!out.lrn || !out.log) return close_outputs(out, 1);
-  std::string word_text;
-  if (!read_text(dir / "WORD.TXT", word_text)) {
+  const std::optional<std::string> word_text = tarnix::read_text_file(dir / "WORD.TXT");
+  if (!word_text) {
     console << " error: cannot find file word.TXT\n";
     return close_outputs(out, 1);
   }
   NameTable names(read_name_records(ary));
-  WordIndex words(word_text);
-  if (!compile(split_lines(engram), names, words, out)) return close_outputs(out, 1);
+  WordIndex words(*word_text);
+  if (!compile(tarnix::split_lines(engram), names, words, out)) return close_outputs(out, 1);
   write_listing(names, out.log);
   return close_outputs(out, 0);
 }
@@ -117,16 +122,17 @@ int compile_files(const std::filesystem::path& dir, const std::string& ary,
 
 int run(const std::filesystem::path& dir, std::ostream& console) {
   console << " Lorvex Revision 0\n";
-  std::string ary, engram;
-  if (!read_text(dir / "ARY.TXT", ary)) {
+  const std::optional<std::string> ary = tarnix::read_text_file(dir / "ARY.TXT");
+  if (!ary) {
     console << " error: cannot find file ary.TXT\n";
     return 1;
   }
-  if (!read_text(dir / "ENGRAM.TXT", engram)) {
+  const std::optional<std::string> engram = tarnix::read_text_file(dir / "ENGRAM.TXT");
+  if (!engram) {
     console << " error: cannot find file engram.TXT\n";
     return 1;
   }
-  return compile_files(dir, ary, engram, console);
+  return compile_files(dir, *ary, *engram, console);
 }
 
 }  // namespace lorvex

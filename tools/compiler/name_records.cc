@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tools/compiler/table_limits.h"
-#include "tools/compiler/text_file.h"
+#include "formats/limits.h"
+#include "formats/textin.h"
 
 namespace lorvex {
 namespace {
@@ -14,7 +14,7 @@ class Scanner {
   explicit Scanner(const std::string& text) : text_(text) {}
 
   void skip_white() {
-    while (pos_ < text_.size() && is_white(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && tarnix::is_space(text_[pos_])) ++pos_;
   }
 
   // An optional sign and decimal digits; false when no digit follows. Values too large for
@@ -53,12 +53,12 @@ class Scanner {
 // The name of a record cut short by the end of the file.
 std::string cut_short(const std::string& name) {
   std::string kept = name.substr(0, name.find('\n'));
-  kept.resize(kNameFieldWidth, ' ');
+  kept.resize(tarnix::kNameFieldWidth, ' ');
   return kept;
 }
 
 void store(std::vector<std::string>& entries, long long number, const std::string& name) {
-  if (number >= 1 && number <= kNameRecordLimit) entries[number] = name;
+  if (number >= 1 && number <= tarnix::kNameRecordLimit) entries[number] = name;
 }
 
 // Reads one record; false when reading ends with it.
@@ -67,7 +67,8 @@ bool read_record(Scanner& in, std::vector<std::string>& entries) {
   long long number = 0;
   if (!in.read_number(number)) return false;
   std::string separators, name;
-  bool whole = in.take(2, separators) == 2 && in.take(kNameFieldWidth, name) == kNameFieldWidth;
+  bool whole = in.take(2, separators) == 2 &&
+               in.take(tarnix::kNameFieldWidth, name) == tarnix::kNameFieldWidth;
   if (!whole) {
     store(entries, number, cut_short(name));
     return false;
@@ -84,7 +85,8 @@ bool read_record(Scanner& in, std::vector<std::string>& entries) {
 }  // namespace
 
 std::vector<std::string> read_name_records(const std::string& text) {
-  std::vector<std::string> entries(kNameRecordLimit + 1, std::string(kNameFieldWidth, ' '));
+  std::vector<std::string> entries(tarnix::kNameRecordLimit + 1,
+                                   std::string(tarnix::kNameFieldWidth, ' '));
   Scanner in(text);
   while (read_record(in, entries)) {
   }

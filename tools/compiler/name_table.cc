@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "tools/compiler/table_limits.h"
+#include "formats/limits.h"
 
 namespace lorvex {
 
 NameTable::NameTable(std::vector<std::string> fixed)
-    : entries_(std::move(fixed)), highest_(kFixedNodes) {
-  if (entries_.size() <= static_cast<size_t>(kFixedNodes)) {
-    entries_.resize(kFixedNodes + 1, std::string(kNameFieldWidth, ' '));
+    : entries_(std::move(fixed)), highest_(tarnix::kFixedNodes) {
+  if (entries_.size() <= static_cast<size_t>(tarnix::kFixedNodes)) {
+    entries_.resize(tarnix::kFixedNodes + 1, std::string(tarnix::kNameFieldWidth, ' '));
   }
   for (int i = 1; i <= highest_; ++i) index_[entries_[i]] = i;
 }

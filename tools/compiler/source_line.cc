@@ -1,6 +1,6 @@
 #include "tools/compiler/source_line.h"
 
-#include "tools/compiler/table_limits.h"
+#include "formats/limits.h"
 
 namespace lorvex {
 namespace {
@@ -14,8 +14,9 @@ bool only_blanks(const std::string& text) {
 }
 
 std::string field_at(const std::string& text, size_t start) {
-  std::string field = start < text.size() ? text.substr(start, kNameFieldWidth) : std::string();
-  field.resize(kNameFieldWidth, ' ');
+  std::string field =
+      start < text.size() ? text.substr(start, tarnix::kNameFieldWidth) : std::string();
+  field.resize(tarnix::kNameFieldWidth, ' ');
   return field;
 }
 
@@ -26,7 +27,7 @@ std::optional<SourceLine> SourceLineReader::read(const std::string& text) {
   if (text[0] >= '1' && text[0] <= '4') type_ = text[0] - '0';
   SourceLine line{type_, {}};
   for (size_t i = 0; i < line.fields.size(); ++i) {
-    line.fields[i] = field_at(text, kFirstFieldIndex + i * kNameFieldWidth);
+    line.fields[i] = field_at(text, kFirstFieldIndex + i * tarnix::kNameFieldWidth);
   }
   return line;
 }

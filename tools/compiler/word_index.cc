@@ -1,7 +1,7 @@
 #include "tools/compiler/word_index.h"
 
-#include "tools/compiler/table_limits.h"
-#include "tools/compiler/text_file.h"
+#include "formats/limits.h"
+#include "formats/textin.h"
 
 namespace lorvex {
 
@@ -9,15 +9,15 @@ WordIndex::WordIndex(const std::string& text) {
   int count = 0;
   size_t pos = 0;
   while (true) {
-    while (pos < text.size() && is_white(text[pos])) ++pos;
+    while (pos < text.size() && tarnix::is_space(text[pos])) ++pos;
     if (pos == text.size()) break;
     size_t start = pos;
-    while (pos < text.size() && !is_white(text[pos])) ++pos;
+    while (pos < text.size() && !tarnix::is_space(text[pos])) ++pos;
     ++count;
-    first_number_.emplace(text.substr(start, pos - start), kWordBase + count);
+    first_number_.emplace(text.substr(start, pos - start), tarnix::kWordBase + count);
   }
-  bool ends_in_word = !text.empty() && !is_white(text.back());
-  missing_ = kWordBase + count + (ends_in_word ? 0 : 1);
+  bool ends_in_word = !text.empty() && !tarnix::is_space(text.back());
+  missing_ = tarnix::kWordBase + count + (ends_in_word ? 0 : 1);
 }
 
 int WordIndex::node_of(const std::string& field) const {

@@ -1,17 +1,14 @@
 #include "tools/diff/run_view.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "formats/nodes.h"
 #include "engine/store/registers.h"
 #include "host/state_files.h"
 #include "engine/store/state.h"
+#include "formats/limits.h"
+#include "formats/text_file.h"
 #include "tools/diff/record_lines.h"
 #include "tools/report/page.h"
 
@@ -50,8 +47,7 @@ void folder_of(const tarnix::State& s, engram_model::RunFolder& f) {
   f.nodelimit = s.nodelimit;
   std::vector<engram_model::LinkLine> lines;
   for (int j = 0; j <= s.last_line(); ++j) {
-    const tarnix::Line l = s.line(j);
-    lines.push_back({l.typea, l.src, l.rel, l.dst, l.out});
+    lines.push_back(s.line(j));
   }
   f.engout = std::move(lines);
 }
@@ -80,7 +76,7 @@ bool read_state(const fs::path& path, RunView& run, bool whole, std::string& err
 }
 
 void read_record(const fs::path& path, RunView& run) {
-  auto read = read_whole(path);
+  auto read = tarnix::read_file(path);
   if (!read) return;
   const auto text = std::make_shared<const std::string>(std::move(*read));
   run.has_record = true;
@@ -108,11 +104,10 @@ bool load_folder(const fs::path& dir, RunView& run, std::string& error, bool wit
   if (!engram_model::load_run_folder(dir, run.folder, error)) return false;
   run.compiled_lines = run.folder.lrn.size();
   std::string source;
-  run.field =
-      run_report::final_field(engram_model::read_bytes(dir / "REGRESSION.TXT").value_or(""),
-                              engram_model::read_bytes(dir / "VISOUT.TXT").value_or(""), source);
+  run.field = run_report::final_field(tarnix::read_file(dir / "REGRESSION.TXT").value_or(""),
+                                      tarnix::read_file(dir / "VISOUT.TXT").value_or(""), source);
   for (const char* name : kConsoleNames) {
-    if (auto text = read_whole(dir / name)) {
+    if (auto text = tarnix::read_file(dir / name)) {
       run.console = std::move(*text);
       break;
     }
@@ -126,26 +121,6 @@ bool load_folder(const fs::path& dir, RunView& run, std::string& error, bool wit
 }
 
 }  // namespace
-
-std::optional<std::string> read_whole(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::string text(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    text.resize(got);
-    bytes = std::move(text);
-  }
-  ::close(fd);
-  return bytes;
-}
 
 const std::vector<engram_model::LinkLine>& RunView::table() const {
   return folder.engout ? *folder.engout : kNoLines;
@@ -164,19 +139,17 @@ bool load_run(const fs::path& path, RunView& run, std::string& error, bool with_
 }
 
 std::string node_in_words(const engram_model::RunFolder& names, int32_t n) {
-  const int64_t k = int64_t{n} - engram_model::kWordBase;
+  const int64_t k = int64_t{n} - tarnix::kWordBase;
   if (k >= 1 && k <= static_cast<int64_t>(names.words.size())) {
     return "(" + names.words[static_cast<size_t>(k - 1)] + ")";
   }
+  // The name every tool gives it (a saved state's blank names give the built-in list's).
   const std::string plain = names.plain_name(n);
-  if (!plain.empty()) return plain;
-  // A saved state keeps no names for the built-in nodes: the engine's own are theirs.
-  if (const tarnix::BuiltinNode* b = tarnix::find_builtin(n)) return b->name;
-  return std::to_string(n);
+  return plain.empty() ? std::to_string(n) : plain;
 }
 
 std::string line_in_words(const engram_model::RunFolder& names, const engram_model::LinkLine& l) {
-  return std::to_string(l.type) + " " + node_in_words(names, l.src) + " " +
+  return std::to_string(l.typea) + " " + node_in_words(names, l.src) + " " +
          node_in_words(names, l.rel) + " " + node_in_words(names, l.dst) + " " +
          node_in_words(names, l.out);
 }

@@ -37,9 +37,6 @@ struct RunView {
   const std::vector<engram_model::LinkLine>& table() const;
 };
 
-// A file's bytes in one read, or nullopt when it cannot be read.
-std::optional<std::string> read_whole(const std::filesystem::path& path);
-
 // Reads `path`: a folder, or a saved state file. False with a one-line reason when it is
 // neither, or nothing of a run can be read there.
 // `with_state` false leaves a folder's run.state unread (its registers then stay unknown).

@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "formats/atomic_file.h"
+#include "formats/engram_files.h"
+#include "formats/node_label.h"
 
 namespace tarnix_export {
 
@@ -39,23 +40,19 @@ bool loadable(const tarnix::Line& l) {
   return true;
 }
 
-// The name the load gives node `n`: 15 characters, blanks for none.
-std::string name_field(const State& s, int32_t n, const std::map<int32_t, int32_t>& learned) {
-  std::string name;
+// The name node `n` gets in the new engram: its word in parentheses for a word node (as the
+// engram source writes words), l and the new number for a learned node, otherwise the name
+// the old run's engram gave it (formats/node_label).
+std::string node_name(const State& s, int32_t n, const std::map<int32_t, int32_t>& learned) {
   const int32_t word = n - s.wordbase;
-  if (learned.count(n) != 0) {
-    name = "l" + std::to_string(n);
-  } else if (word >= 1 && word <= s.words.size()) {
-    name = "(" + s.words.words()[static_cast<size_t>(word - 1)] + ")";
-  } else {
-    const char* p = s.name_of(n);
-    for (int i = 0; i < tarnix::kNameEntryWidth - 1; ++i) name.push_back(p[i] == '\0' ? ' ' : p[i]);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (learned.count(n) != 0) return "l" + std::to_string(n);
+  if (word >= 1 && word <= s.words.size()) {
+    return "(" + s.words.words()[static_cast<size_t>(word - 1)] + ")";
   }
-  name.resize(tarnix::kNameEntryWidth, ' ');
-  return name;
+  return labels::entry_name(std::string_view(s.name_of(n), tarnix::kNameEntryWidth));
 }
 
+// The one place the export writes a file: each replaced whole, atomically.
 bool write_file(const std::string& path, const std::string& text, std::string& error) {
   if (tarnix::write_file_atomically(path, text, error)) return true;
   error = "cannot write " + path + ": " + error;
@@ -88,7 +85,7 @@ bool export_run(const State& s, const std::string& dir, Exported& done, std::str
   };
 
   // LRN.TXT, and the echo of each line with its names at the head of LOG.TXT.
-  std::ostringstream lrn, log;
+  std::string lrn, log;
   int32_t highest = 9;
   for (int j = 0; j <= s.last_line(); ++j) {
     tarnix::Line l = s.line(j);
@@ -97,17 +94,13 @@ bool export_run(const State& s, const std::string& dir, Exported& done, std::str
       continue;
     }
     l = {l.typea, map(l.src), map(l.rel), map(l.dst), map(l.out)};
-    lrn << l.typea << ' ' << l.src << ' ' << l.rel << ' ' << l.dst << ' ' << l.out << '\n';
+    tarnix::append_link_line(lrn, l);
     ++done.lines;
     // The load skips echo lines by the blank after a one-digit type.
     if (l.typea >= 0 && l.typea <= 9) {
-      log << ' ' << l.typea;
-      const int32_t nodes[] = {l.src, l.rel, l.dst, l.out};
-      for (int k = 0; k < 4; ++k) {
-        log << ' ' << name_field(s, nodes[k], learned).substr(0, tarnix::kNameEntryWidth - 1)
-            << nodes[k];
-      }
-      log << '\n';
+      const std::string names[] = {node_name(s, l.src, learned), node_name(s, l.rel, learned),
+                                   node_name(s, l.dst, learned), node_name(s, l.out, learned)};
+      tarnix::append_log_echo(log, l, {names[0], names[1], names[2], names[3]});
     }
     for (int32_t v : {l.src, l.rel, l.dst, l.out}) {
       if (v < s.wordbase && v > highest) highest = v;
@@ -117,16 +110,14 @@ bool export_run(const State& s, const std::string& dir, Exported& done, std::str
 
   // The name listing: one line per node from 1 on, in order (the load counts the lines).
   for (int32_t n = 1; n <= highest && n < tarnix::kNameCount; ++n) {
-    log << ' ' << n << ' ' << name_field(s, n, learned) << '\n';
+    tarnix::append_log_name(log, n, node_name(s, n, learned));
   }
 
   // The word list, ending as the old one did: its count of read attempts numbers unknown
   // words, and a file ending in a line end gives one attempt more than it has words.
-  std::string words;
-  for (const std::string& w : s.words.words()) words += w + "\n";
-  if (s.words.attempts() == s.words.size() && !words.empty()) words.pop_back();
+  const std::string words = tarnix::word_file_text(s.words.words(), s.words.attempts());
 
-  return write_file(lrn_path, lrn.str(), error) && write_file(dir + "/LOG.TXT", log.str(), error) &&
+  return write_file(lrn_path, lrn, error) && write_file(dir + "/LOG.TXT", log, error) &&
          write_file(dir + "/WORD.TXT", words, error);
 }
 

@@ -49,7 +49,7 @@ class DotWriter {
     }
     for (size_t j = 0; j < lines.size(); ++j) {
       const LinkLine& l = lines[j];
-      if (l.type == kControl || l.type == kConstant) program_line(l, changed(lines, j));
+      if (l.typea == kControl || l.typea == kConstant) program_line(l, changed(lines, j));
     }
     if (!o_.programs) data_cluster(lines);
     out_ << "}\n";
@@ -78,7 +78,7 @@ class DotWriter {
 
   void program_line(const LinkLine& l, bool changed) {
     const std::string cond = action(l.rel);
-    const std::string what = l.type == kConstant ? "= " + f_.label(l.out) : action(l.out);
+    const std::string what = l.typea == kConstant ? "= " + f_.label(l.out) : action(l.out);
     std::string from;
     if (l.src == kInterruptSource) {
       // An interrupt vector: the entry is the vector node, drawn once.
@@ -96,7 +96,7 @@ class DotWriter {
     state(l.src, changed);
     state(l.dst, changed);
     out_ << "  s" << l.src << " -> s" << l.dst << " [label=" << quoted(cond + " / " + what);
-    if (l.type == kConstant) out_ << ", style=dashed";
+    if (l.typea == kConstant) out_ << ", style=dashed";
     out_ << mark(changed) << "];\n";
   }
 
@@ -111,12 +111,12 @@ class DotWriter {
     bool any = false;
     for (size_t j = 0; j < lines.size(); ++j) {
       const LinkLine& l = lines[j];
-      if (l.type != kData && l.type != kSound) continue;
+      if (l.typea != kData && l.typea != kSound) continue;
       any = true;
       node(l.src);
       node(l.dst);
       std::string label = f_.label(l.rel);
-      if (l.type == kSound) label += " / " + f_.label(l.out);
+      if (l.typea == kSound) label += " / " + f_.label(l.out);
       body << "    d" << l.src << " -> d" << l.dst << " [label=" << quoted(label)
            << mark(changed(lines, j)) << "];\n";
     }
@@ -139,8 +139,8 @@ size_t graph_line_count(const RunFolder& f, const GraphOptions& options) {
   const auto& lines = options.learned && f.engout ? *f.engout : f.lrn;
   size_t n = 0;
   for (const LinkLine& l : lines) {
-    const bool program = l.type == kControl || l.type == kConstant;
-    const bool data = l.type == kData || l.type == kSound;
+    const bool program = l.typea == kControl || l.typea == kConstant;
+    const bool data = l.typea == kData || l.typea == kSound;
     if (program || (data && !options.programs)) ++n;
   }
   return n;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/compiler/table_limits.h"
+#include "formats/limits.h"
 #include "tools/wordlist/paren_words.h"
 
 namespace lint {
@@ -13,7 +13,7 @@ constexpr int kFields = 4;
 // Field 1 starts in column 3 (index 2).
 constexpr size_t kFirstField = 2;
 // The longest word whose ")" still stands inside its field.
-constexpr size_t kLongestWord = lorvex::kNameFieldWidth - 2;
+constexpr size_t kLongestWord = tarnix::kNameFieldWidth - 2;
 // Words start at a "(" in columns 2 to 89, as the word-list builder looks for them.
 constexpr size_t kFirstParen = 1;
 constexpr size_t kLastParen = 88;
@@ -25,10 +25,10 @@ int column(size_t index) { return static_cast<int>(index) + 1; }
 char at(const std::string& text, size_t index) { return index < text.size() ? text[index] : ' '; }
 
 std::string field_text(const std::string& text, int field) {
-  size_t start = kFirstField + field * lorvex::kNameFieldWidth;
+  size_t start = kFirstField + field * tarnix::kNameFieldWidth;
   std::string got =
-      start < text.size() ? text.substr(start, lorvex::kNameFieldWidth) : std::string();
-  got.resize(lorvex::kNameFieldWidth, ' ');
+      start < text.size() ? text.substr(start, tarnix::kNameFieldWidth) : std::string();
+  got.resize(tarnix::kNameFieldWidth, ' ');
   return got;
 }
 
@@ -66,7 +66,7 @@ bool check_paren_inside(const std::string& field, int f, size_t start, int line,
 // last field.
 bool check_long_name(const std::string& text, const std::string& field, int f, size_t start,
                      int line, Findings& out) {
-  const size_t next = start + lorvex::kNameFieldWidth;
+  const size_t next = start + tarnix::kNameFieldWidth;
   if (field.back() == ' ' || at(text, next) == ' ') return false;
   const bool last_field = f + 1 == kFields;
   const std::string rest = last_field ? std::string() : trimmed(field_text(text, f + 1));
@@ -76,7 +76,7 @@ bool check_long_name(const std::string& text, const std::string& field, int f, s
   error(
       out, kFile, line, column(start),
       "name '" + name + "' is longer than the " + kFieldNames[f] + " field's " +
-          std::to_string(lorvex::kNameFieldWidth) + " columns: lorvex reads '" + field + "'" +
+          std::to_string(tarnix::kNameFieldWidth) + " columns: lorvex reads '" + field + "'" +
           (last_field ? std::string(" and ignores the rest")
                       : " as the name and '" + rest + "' as the " + kFieldNames[f + 1] + " field"),
       "long-name");
@@ -85,7 +85,7 @@ bool check_long_name(const std::string& text, const std::string& field, int f, s
 
 // The fields end in column 58; lorvex ignores whatever stands after them.
 void check_past_last_field(const std::string& text, int line, Findings& out) {
-  const size_t end = kFirstField + kFields * lorvex::kNameFieldWidth;
+  const size_t end = kFirstField + kFields * tarnix::kNameFieldWidth;
   const size_t extra = end < text.size() ? text.find_first_not_of(' ', end) : std::string::npos;
   if (extra == std::string::npos) return;
   error(out, kFile, line, column(extra),
@@ -106,7 +106,7 @@ void check_fields(const std::string& text, int line, Findings& out) {
   }
   for (int f = 0; f < kFields; ++f) {
     const std::string field = field_text(text, f);
-    const size_t start = kFirstField + f * lorvex::kNameFieldWidth;
+    const size_t start = kFirstField + f * tarnix::kNameFieldWidth;
     const size_t first = field.find_first_not_of(' ');
     if (first == std::string::npos) {
       warning(out, kFile, line, column(start),
@@ -124,7 +124,7 @@ void check_fields(const std::string& text, int line, Findings& out) {
     // Text, a gap, then more text up to the field's last column runs on into the next field.
     const size_t last = field.find_last_not_of(' ');
     const size_t gap = field.find(' ');
-    const size_t next = start + lorvex::kNameFieldWidth;
+    const size_t next = start + tarnix::kNameFieldWidth;
     if (last == field.size() - 1 && gap < last && at(text, next) != ' ') {
       error(out, kFile, line, column(start + field.find_first_not_of(' ', gap)),
             std::string("text runs on from the ") + kFieldNames[f] + " field into " +

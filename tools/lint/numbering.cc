@@ -4,10 +4,10 @@
 #include <optional>
 #include <tuple>
 
+#include "formats/limits.h"
 #include "tools/compiler/name_records.h"
 #include "tools/compiler/name_table.h"
 #include "tools/compiler/source_line.h"
-#include "tools/compiler/table_limits.h"
 #include "tools/compiler/word_index.h"
 
 namespace lint {
@@ -20,7 +20,7 @@ std::string trimmed(const std::string& name) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
-int field_column(size_t field) { return 3 + static_cast<int>(field) * lorvex::kNameFieldWidth; }
+int field_column(size_t field) { return 3 + static_cast<int>(field) * tarnix::kNameFieldWidth; }
 
 bool is_word(const std::string& field) { return field[0] == '('; }
 
@@ -30,7 +30,7 @@ Numbering number_lines(const std::vector<std::string>& lines, const std::string&
                        const std::string& words, Findings& out) {
   Numbering numbering;
   lorvex::NameTable names(lorvex::read_name_records(ary));
-  for (int i = 0; i <= lorvex::kFixedNodes; ++i) numbering.fixed.push_back(trimmed(names.name(i)));
+  for (int i = 0; i <= tarnix::kFixedNodes; ++i) numbering.fixed.push_back(trimmed(names.name(i)));
   const lorvex::WordIndex index(words);
   lorvex::SourceLineReader reader;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -49,19 +49,19 @@ Numbering number_lines(const std::vector<std::string>& lines, const std::string&
       numbered.nodes[f] = node;
     }
     numbering.lines.push_back(numbered);
-    if (names.highest() > lorvex::kNodeLimit) {
+    if (names.highest() > tarnix::kCompiledNodeLimit) {
       error(out, kFile, numbered.line, 1,
-            "more than " + std::to_string(lorvex::kNodeLimit) +
+            "more than " + std::to_string(tarnix::kCompiledNodeLimit) +
                 " node numbers in use: lorvex stops here (node number overflow)",
             "node-overflow");
       break;
     }
     // Like the compiler, only the destination and the output are tested.
     for (size_t f = 2; f < 4; ++f) {
-      if (numbered.nodes[f] > lorvex::kWordLimit) {
+      if (numbered.nodes[f] > tarnix::kWordLimit) {
         error(out, kFile, numbered.line, field_column(f),
               "word number " + std::to_string(numbered.nodes[f]) + " is above " +
-                  std::to_string(lorvex::kWordLimit) + ": lorvex stops here (word number overflow)",
+                  std::to_string(tarnix::kWordLimit) + ": lorvex stops here (word number overflow)",
               "word-overflow");
         return numbering;
       }

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
+#include "formats/limits.h"
 #include "formats/nodes.h"
-#include "tools/compiler/table_limits.h"
 
 namespace lint {
 namespace {
@@ -22,7 +22,7 @@ bool calls(const NumberedLine& l) {
   return l.type == 2 && (l.nodes[3] < kActionFirst || l.nodes[3] > kActionLast);
 }
 
-bool own_state(int node) { return node > lorvex::kFixedNodes; }
+bool own_state(int node) { return node > tarnix::kFixedNodes; }
 
 struct Graph {
   std::map<int, const NumberedLine*> first_from;  // a state's first control line

@@ -1,14 +1,12 @@
 #include "tools/lint/sources.h"
 
-#include "tools/compiler/text_file.h"
+#include "formats/text_file.h"
 
 namespace lint {
 namespace {
 
 std::optional<std::string> read_optional(const std::filesystem::path& path) {
-  std::string text;
-  if (!lorvex::read_text(path, text)) return std::nullopt;
-  return text;
+  return tarnix::read_text_file(path);
 }
 
 }  // namespace
@@ -17,7 +15,7 @@ Sources read_sources(const std::filesystem::path& dir) {
   Sources sources;
   // Lines as the compiler splits them, so that line numbers agree with its listing.
   if (auto engram = read_optional(dir / "ENGRAM.TXT"))
-    sources.engram = lorvex::split_lines(*engram);
+    sources.engram = tarnix::split_lines(*engram);
   sources.ary = read_optional(dir / "ARY.TXT");
   sources.words = read_optional(dir / "WORD.TXT");
   sources.param = read_optional(dir / "PARAM.TXT");

@@ -1,6 +1,6 @@
 #include "tools/lint/word_list_check.h"
 
-#include "tools/compiler/text_file.h"
+#include "formats/text_file.h"
 #include "tools/wordlist/paren_words.h"
 #include "tools/wordlist/written_words.h"
 
@@ -41,7 +41,7 @@ std::string check_word_list(const std::vector<std::string>& lines, const std::st
   std::string list;
   for (const ListedWord& word : expected) list += word.text + '\n';
   if (words == nullptr) return list;
-  const std::vector<std::string> have = lorvex::split_lines(*words);
+  const std::vector<std::string> have = tarnix::split_lines(*words);
   for (size_t k = 0; k < expected.size(); ++k) {
     if (k < have.size() && have[k] == expected[k].text) continue;
     std::string text = "WORD.TXT is out of date: word '" + expected[k].text + "' ";

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "formats/text_file.h"
 #include "host/spawn.h"
 #include "tools/graph/model.h"
 
@@ -91,7 +92,7 @@ std::string layout_svg(const std::string& dot, const std::string& dot_program, s
     error = dot_program + " failed on the graph";
     return "";
   }
-  const auto svg = engram_model::read_bytes(out);
+  const auto svg = tarnix::read_file(out);
   const std::string inlined = svg ? inline_svg(*svg) : "";
   if (inlined.empty()) error = dot_program + " wrote no picture";
   return inlined;

@@ -247,9 +247,9 @@ class Page {
 
   void learned_row(const std::string& cycle, int32_t line, const LinkLine& l) {
     out_ << "<tr><td class=\"n\">" << cycle << "</td><td class=\"n\">" << line << "</td><td>"
-         << type_name(l.type) << "</td><td>" << word_label(l.src) << "</td><td>"
+         << type_name(l.typea) << "</td><td>" << word_label(l.src) << "</td><td>"
          << word_label(l.rel) << "</td><td>" << word_label(l.dst) << "</td><td>"
-         << (l.type == 1 ? std::string("&ndash;") : word_label(l.out)) << "</td></tr>\n";
+         << (l.typea == 1 ? std::string("&ndash;") : word_label(l.out)) << "</td></tr>\n";
   }
 
   void learned_lines() {
@@ -291,7 +291,7 @@ class Page {
     size_t shown = 0;
     for (size_t j = 0; j < lines.size() && shown < 2 * kLearnedShown; ++j) {
       if (j < f_.lrn.size() && lines[j] == f_.lrn[j]) continue;
-      if (lines[j].type == 0) continue;
+      if (lines[j].typea == 0) continue;
       learned_row("?", static_cast<int32_t>(j), lines[j]);
       ++shown;
     }

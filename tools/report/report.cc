@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "formats/atomic_file.h"
+#include "formats/text_file.h"
 #include "tools/graph/graph.h"
 #include "tools/report/graph_svg.h"
 #include "tools/report/page.h"
@@ -74,11 +75,10 @@ bool make_report(const ReportOptions& options, std::string& error) {
     }
   }
 
-  const auto regression = engram_model::read_bytes(dir / "REGRESSION.TXT");
-  const auto visout = engram_model::read_bytes(dir / "VISOUT.TXT");
+  const auto regression = tarnix::read_file(dir / "REGRESSION.TXT");
+  const auto visout = tarnix::read_file(dir / "VISOUT.TXT");
   in.field_rows = final_field(regression.value_or(""), visout.value_or(""), in.field_source);
-  if (const auto page = engram_model::read_bytes(dir / "VIS1.TXT"))
-    in.page_rows = text_rows(*page, 20);
+  if (const auto page = tarnix::read_file(dir / "VIS1.TXT")) in.page_rows = text_rows(*page, 20);
   add_graph(in, options);
 
   const std::string html = render_page(in);

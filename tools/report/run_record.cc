@@ -1,6 +1,7 @@
 #include "tools/report/run_record.h"
 
 #include "formats/record_reader.h"
+#include "formats/text_file.h"
 
 namespace run_report {
 
@@ -42,7 +43,7 @@ void parse_record(const std::string& text, RunRecord& r) {
 }
 
 bool read_record(const std::filesystem::path& path, RunRecord& r, std::string& error) {
-  const auto text = engram_model::read_bytes(path);
+  const auto text = tarnix::read_file(path);
   if (!text) {
     error = "cannot read " + path.string();
     return false;

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
 #include "formats/atomic_file.h"
+#include "formats/text_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
 #include "tools/graph/model.h"
@@ -84,9 +86,9 @@ tarnix_process::Command child(const fs::path& program, std::vector<std::string> 
 }
 
 std::string read_text(const fs::path& p) {
-  auto bytes = engram_model::read_bytes(p);
-  if (!bytes) throw std::runtime_error("cannot read " + p.string());
-  return std::move(*bytes);
+  std::optional<std::string> text = tarnix::read_file(p);
+  if (!text) throw std::runtime_error("cannot read " + p.string());
+  return std::move(*text);
 }
 
 void write_text(const fs::path& p, const std::string& text) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/record_reader.h"
+#include "formats/text_file.h"
 #include "tools/graph/model.h"
 #include "tools/sweep/database.h"
 
@@ -108,7 +109,7 @@ void add_cycle(const json& j, const std::string& id, const engram_model::RunFold
 
 RecordSummary add_record(const fs::path& dir, const std::string& id, Statements& st) {
   RecordSummary summary;
-  const auto text = engram_model::read_bytes(dir / kRecordFile);
+  const auto text = tarnix::read_file(dir / kRecordFile);
   if (!text) return summary;
   engram_model::RunFolder names;
   std::string error;

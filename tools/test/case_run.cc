@@ -5,9 +5,10 @@
 #include <memory>
 #include <sstream>
 
-#include "host/state_files.h"
 #include "engine/store/state.h"
+#include "formats/text_file.h"
 #include "host/spawn.h"
+#include "host/state_files.h"
 #include "tools/diff/run_view.h"
 #include "tools/export/export.h"
 #include "tools/graph/model.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_text(const fs::path& p) { return engram_model::read_bytes(p).value_or(""); }
+std::string read_text(const fs::path& p) { return tarnix::read_file(p).value_or(""); }
 
 bool write_text(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -192,7 +193,7 @@ CaseRun run_case(const fs::path& bin, const Engram& engram, const Suite& suite, 
   if (c.script.empty()) {
     script = script_of(c, run_flag(param) == 0);
   } else {
-    const auto text = engram_model::read_bytes(suite.dir / c.script);
+    const auto text = tarnix::read_file(suite.dir / c.script);
     if (!text) {
       r.trouble = "cannot read the script " + (suite.dir / c.script).string();
       return r;

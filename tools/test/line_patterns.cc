@@ -72,7 +72,7 @@ bool resolve_node(const engram_model::RunFolder& names, const std::string& token
     const std::string word = token.substr(1, token.size() - 2);
     for (size_t k = 0; k < names.words.size(); ++k) {
       if (names.words[k] == word) {
-        node = engram_model::kWordBase + static_cast<int32_t>(k) + 1;
+        node = tarnix::kWordBase + static_cast<int32_t>(k) + 1;
         return true;
       }
     }
@@ -127,7 +127,7 @@ bool parse_pattern(const engram_model::RunFolder& names, const std::string& text
 }
 
 bool match_line(const LinePattern& p, const engram_model::LinkLine& l, Bindings& b) {
-  if (p.type && *p.type != l.type) return false;
+  if (p.type && *p.type != l.typea) return false;
   const int32_t nodes[] = {l.src, l.rel, l.dst, l.out};
   Bindings tried = b;
   for (size_t i = 0; i < p.terms.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "tools/test/snapshot.h"
 
 #include "formats/atomic_file.h"
+#include "formats/text_file.h"
 #include "tools/diff/compare.h"
 
 namespace engram_test {
@@ -59,7 +60,7 @@ std::optional<Failure> check_snapshot(const Case& c, const run_diff::RunView& ru
     return Failure{c.snapshot_line, expected,
                    "there is no approved copy: run tarnix-test --update to write it", 1, ""};
   }
-  const auto approved_table = engram_model::read_bytes(approved / kTable).value_or("");
+  const auto approved_table = tarnix::read_file(approved / kTable).value_or("");
   const bool same_console = was.console.value_or("") == run.console.value_or("");
   const bool same_table = approved_table == table_in_words(run);
   if (same_console && same_table) return std::nullopt;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/text_file.h"
 #include "tools/wordlist/paren_words.h"
-#include "tools/wordlist/text_lines.h"
 #include "tools/wordlist/written_words.h"
 
 namespace fennick {
@@ -28,8 +28,10 @@ void write_words(const std::vector<std::string>& lines, std::ostream& out) {
 
 int run(const std::filesystem::path& dir, std::ostream& console) {
   console << " Fennick Revision 0\n";
-  std::vector<std::string> lines;
-  bool have_source = read_text_lines(dir / "ENGRAM.TXT", lines);
+  const std::optional<std::string> source = tarnix::read_text_file(dir / "ENGRAM.TXT");
+  const bool have_source = source.has_value();
+  const std::vector<std::string> lines =
+      have_source ? tarnix::split_lines(*source) : std::vector<std::string>();
   if (!have_source) console << " error: cannot find file engram.TXT\n";
   // The list is rebuilt from scratch on every run, and left empty when there is no source.
   std::ofstream out(dir / "WORD.TXT", std::ios::binary | std::ios::trunc);

@@ -9,11 +9,8 @@
 
 #include "tests/engine/fixture.h"
 
-// Comparing and printing link lines in expectations (found by argument lookup).
+// Printing link lines in expectations (found by argument lookup); Line compares itself.
 namespace tarnix {
-static bool operator==(const Line& a, const Line& b) {
-  return a.typea == b.typea && a.src == b.src && a.rel == b.rel && a.dst == b.dst && a.out == b.out;
-}
 [[maybe_unused]] static void PrintTo(const Line& l, std::ostream* os) {
   *os << "(" << l.typea << " " << l.src << " " << l.rel << " " << l.dst << " " << l.out << ")";
 }

@@ -155,24 +155,6 @@ TEST(GraphLoad, RefusesAMissingOrDamagedEngram) {
   }
 }
 
-// The start state is PARAM.TXT's seventh number as the engine reads it: blank lines before a
-// number are skipped, and a file the engine refuses there gives none.
-TEST(GraphLoad, StartStateAsTheEngineReadsIt) {
-  const struct {
-    std::string param;
-    std::optional<int32_t> start;
-  } kCases[] = {
-      {kParam, 401},
-      {"\n\n0\n0\n0\n\n0\n0 slow\n1\n\n402\n", 402},
-      {"0\n0\n0\n", std::nullopt},
-      {"0\n0\n0\n0\n0\n1\nmain\n12\n", std::nullopt},
-      {"0\n0\n0\n0\n0\n1\n99999999999\n", std::nullopt},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(engram_model::parse_start_state(c.param), c.start) << c.param;
-  }
-}
-
 // A node is named as the engram names it, in every tool (formats/node_label): the demo's ARY.TXT
 // calls node 248 "stackempty" where the engine's list says "ppopneg". A built-in the engram
 // leaves unnamed (294, ppop) gets the list's name rather than "(blank name)".
@@ -207,7 +189,7 @@ TEST(GraphLabels, TheEngramsNameFirstTheBuiltInListsOnlyWhereItGivesNone) {
 // Names and labels: words, learned nodes, listing names, and the unnamed kinds, never raw.
 TEST(GraphLabels, EveryKindOfNode) {
   RunFolder f;
-  f.names = engram_model::parse_log_names(
+  f.names = tarnix::parse_log_listing(
       " 2 null          1 always        218 idle          405 n253          253\n"
       " 7                \n"
       " 218 always         \n"

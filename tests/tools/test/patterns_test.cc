@@ -19,7 +19,7 @@ RunFolder folder() {
   return f;
 }
 
-constexpr int32_t kSky = engram_model::kWordBase + 1, kBlue = kSky + 1, kRed = kSky + 2;
+constexpr int32_t kSky = tarnix::kWordBase + 1, kBlue = kSky + 1, kRed = kSky + 2;
 
 std::vector<LinePattern> parsed(const std::vector<std::string>& texts) {
   std::vector<LinePattern> out;

@@ -1,4 +1,4 @@
-#include "engine/cycle/params.h"
+#include "formats/param_file.h"
 
 namespace tarnix {
 

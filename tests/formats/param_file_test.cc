@@ -1,6 +1,6 @@
 // The reading of one PARAM.TXT number: what start-up takes and what it refuses, and the
 // text each read covers, which the folder checker turns into a line and column.
-#include "engine/cycle/params.h"
+#include "formats/param_file.h"
 
 #include <gtest/gtest.h>
 
