@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/engine.h"
 #include "fuzz/harness.h"
+#include "host/engine.h"
 #include "host/script_console.h"
 
 namespace {

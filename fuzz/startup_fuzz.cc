@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "host/engine.h"
 #include "fuzz/harness.h"
+#include "host/engine.h"
 #include "host/script_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

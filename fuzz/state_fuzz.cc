@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "engine/cycle/driver.h"
-#include "formats/checksum.h"
 #include "engine/store/console.h"
-#include "host/state_files.h"
+#include "formats/checksum.h"
 #include "fuzz/harness.h"
+#include "host/state_files.h"
 
 namespace {
 

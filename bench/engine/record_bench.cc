@@ -9,9 +9,9 @@
 
 #include "bench/support/console.h"
 #include "bench/support/scratch.h"
+#include "engine/store/console.h"
 #include "host/engine.h"
 #include "host/record.h"
-#include "engine/store/console.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "bench/support/console.h"
 #include "bench/support/full_table.h"
 #include "bench/support/scratch.h"
-#include "host/engine.h"
-#include "host/startup.h"
 #include "engine/store/console.h"
 #include "engine/store/load.h"
+#include "host/engine.h"
+#include "host/startup.h"
 #include "host/state_files.h"
 
 namespace {

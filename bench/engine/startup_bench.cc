@@ -15,11 +15,11 @@
 #include "bench/support/ratio.h"
 #include "bench/support/scratch.h"
 #include "bench/support/startup_table.h"
-#include "host/engine.h"
-#include "host/startup.h"
 #include "engine/store/console.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
+#include "host/engine.h"
+#include "host/startup.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "host/startup.h"
 #include "engine/store/console.h"
 #include "engine/store/load.h"
 #include "engine/store/state.h"
+#include "host/startup.h"
 
 namespace bench_support {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tarnix/version.h"
 #include "host/cli/unknown_options.h"
+#include "tarnix/version.h"
 
 namespace tarnix_cli {
 namespace {

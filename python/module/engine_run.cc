@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "host/node_names.h"
 #include "host/record.h"
 #include "host/state_files.h"
-#include "host/node_names.h"
 
 namespace tarnix_python {
 

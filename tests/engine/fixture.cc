@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include "engine/cycle/chain.h"
+#include "engine/store/load.h"
 #include "host/engine.h"
 #include "host/startup.h"
-#include "engine/store/load.h"
 
 namespace engine_test {
 

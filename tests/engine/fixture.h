@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/store/console.h"
-#include "formats/nodes.h"
 #include "engine/store/state.h"
-#include "tests/support/support.h"
+#include "formats/nodes.h"
 #include "host/script_console.h"
+#include "tests/support/support.h"
 
 namespace engine_test {
 

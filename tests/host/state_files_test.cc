@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "formats/checksum.h"
 #include "engine/store/registers.h"
+#include "formats/checksum.h"
 #include "tests/support/support.h"
 
 namespace tarnix {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "formats/atomic_file.h"
-#include "tools/builtins_doc/builtins_doc.h"
 #include "host/cli/command_line.h"
+#include "tools/builtins_doc/builtins_doc.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Writes the reference of the engine's built-in nodes as Markdown.", "builtins-doc"};

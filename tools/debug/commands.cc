@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "formats/nodes.h"
 #include "engine/store/registers.h"
-#include "tools/debug/debugger.h"
+#include "formats/nodes.h"
 #include "host/node_names.h"
+#include "tools/debug/debugger.h"
 
 namespace tarnix {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "engine/cycle/chain.h"
-#include "formats/nodes.h"
 #include "engine/store/registers.h"
-#include "tools/debug/debugger.h"
+#include "formats/nodes.h"
 #include "host/node_names.h"
+#include "tools/debug/debugger.h"
 
 namespace tarnix {
 

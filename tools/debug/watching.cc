@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/store/registers.h"
-#include "tools/debug/debugger.h"
 #include "host/node_names.h"
+#include "tools/debug/debugger.h"
 
 namespace tarnix {
 

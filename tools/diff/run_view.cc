@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "engine/store/registers.h"
-#include "host/state_files.h"
 #include "engine/store/state.h"
 #include "formats/limits.h"
 #include "formats/text_file.h"
+#include "host/state_files.h"
 #include "tools/diff/record_lines.h"
 #include "tools/report/page.h"
 

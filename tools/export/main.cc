@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/state_files.h"
 #include "host/cli/command_line.h"
+#include "host/state_files.h"
 #include "tools/export/export.h"
 
 int main(int argc, char** argv) {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/cli/command_line.h"
 #include "host/engine.h"
 #include "host/run_options.h"
-#include "host/signals.h"
-#include "host/cli/command_line.h"
 #include "host/script_console.h"
+#include "host/signals.h"
 
 int main(int argc, char** argv) {
   CLI::App app{

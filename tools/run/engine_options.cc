@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/cli/unknown_options.h"
 #include "host/run_options.h"
 #include "host/state_files.h"
-#include "host/cli/unknown_options.h"
 
 namespace run {
 namespace {

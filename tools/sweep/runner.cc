@@ -5,8 +5,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "host/state_files.h"
 #include "engine/store/state.h"
+#include "host/state_files.h"
 #include "tools/sweep/stop.h"
 
 namespace sweep {

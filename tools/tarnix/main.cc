@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "host/cli/command_line.h"
 #include "host/engine.h"
 #include "host/run_options.h"
 #include "host/signals.h"
 #include "host/terminal.h"
-#include "host/cli/command_line.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
