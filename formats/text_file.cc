@@ -9,17 +9,23 @@
 
 namespace tarnix {
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
+int open_for_reading(const char* path, struct stat& st) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
   const bool stated = ::fstat(fd, &st) == 0;
   if (!stated || S_ISDIR(st.st_mode)) {
     const int error = stated ? EISDIR : errno;
     ::close(fd);
     errno = error;
-    return std::nullopt;
+    return -1;
   }
+  return fd;
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  struct stat st;
+  const int fd = open_for_reading(path.c_str(), st);
+  if (fd < 0) return std::nullopt;
   // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
   std::string bytes(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096, '\0');
   size_t got = 0;

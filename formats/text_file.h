@@ -2,6 +2,8 @@
 // (a CR LF pair is one line end, as the engine's reads see it).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -13,6 +15,10 @@ namespace tarnix {
 // The file's bytes, or nullopt when it cannot be opened or read (a folder cannot), with errno
 // saying why.
 std::optional<std::string> read_file(const std::filesystem::path& path);
+
+// Opens `path` for reading and gives its descriptor and status; -1 with errno set (EISDIR for
+// a folder) when it cannot be read as a file.
+int open_for_reading(const char* path, struct stat& st);
 
 // The file as text: each CR LF pair turned into one line end.
 std::optional<std::string> read_text_file(const std::filesystem::path& path);

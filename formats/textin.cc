@@ -62,16 +62,9 @@ void TextIn::release() {
 
 bool TextIn::open(const std::string& path) {
   open_ = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st;
-  const bool stated = ::fstat(fd, &st) == 0;
-  if (!stated || S_ISDIR(st.st_mode)) {
-    const int error = stated ? EISDIR : errno;
-    ::close(fd);
-    errno = error;
-    return false;
-  }
+  const int fd = open_for_reading(path.c_str(), st);
+  if (fd < 0) return false;
   char* pages = nullptr;
   size_t cap = 0, len = 0;
   const bool read =
