@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/record_reader.h"
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 namespace run_diff {
 

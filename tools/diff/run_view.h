@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 namespace run_diff {
 

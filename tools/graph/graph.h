@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 namespace engram_model {
 

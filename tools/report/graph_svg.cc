@@ -10,7 +10,7 @@
 
 #include "formats/text_file.h"
 #include "host/spawn.h"
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 namespace run_report {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/pages/page_parts.h"
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 #include "tools/report/run_record.h"
 
 namespace run_report {

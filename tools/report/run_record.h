@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 namespace run_report {
 

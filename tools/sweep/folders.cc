@@ -12,7 +12,7 @@
 #include "formats/text_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 namespace sweep {
 

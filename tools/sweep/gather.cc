@@ -6,7 +6,7 @@
 
 #include "formats/record_reader.h"
 #include "formats/text_file.h"
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 #include "tools/sweep/database.h"
 
 namespace sweep {

@@ -11,7 +11,7 @@
 #include "host/state_files.h"
 #include "tools/diff/run_view.h"
 #include "tools/export/export.h"
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 namespace engram_test {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 namespace engram_test {
 

@@ -1,4 +1,4 @@
-#include "tools/graph/model.h"
+#include "formats/run_folder.h"
 
 #include <sstream>
 
