@@ -219,7 +219,7 @@ std::vector<BadInput> cases() {
       {"ReplayScriptNotNumbered",
        "replay",
        [](const TempDir& d) { d.write("SCRIPT", "3 hi\nhello\n"); },
-       2,
+       1,
        "",
        {},
        kEngineOut},

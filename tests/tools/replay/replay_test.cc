@@ -44,7 +44,7 @@ void PrintTo(const BadScript& c, std::ostream* os) { *os << c.what; }
 
 class ReplayRefuses : public ::testing::TestWithParam<BadScript> {};
 
-TEST_P(ReplayRefuses, NamesTheLineExitsWith2AndWritesNothing) {
+TEST_P(ReplayRefuses, NamesTheLineExitsWith1AndWritesNothing) {
   const BadScript& c = GetParam();
   EngineDir dir;
   if (c.script != nullptr && std::string(c.script) == "/") {
@@ -52,7 +52,7 @@ TEST_P(ReplayRefuses, NamesTheLineExitsWith2AndWritesNothing) {
   } else if (c.script != nullptr) {
     dir.write("SCRIPT", c.script);
   }
-  EXPECT_EQ(2, run_program(REPLAY_EXE, {"SCRIPT"}, dir.path(), dir.path() / "out", "",
+  EXPECT_EQ(1, run_program(REPLAY_EXE, {"SCRIPT"}, dir.path(), dir.path() / "out", "",
                            dir.path() / "err"));
   const std::string err = dir.read("err");
   EXPECT_NE(err.find(c.names), std::string::npos) << err;
