@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string_view>
 
+#include "formats/run_folder.h"
 #include "formats/text_file.h"
 #include "host/spawn.h"
-#include "formats/run_folder.h"
 
 namespace run_report {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/pages/page_parts.h"
 #include "formats/run_folder.h"
+#include "host/pages/page_parts.h"
 #include "tools/report/run_record.h"
 
 namespace run_report {

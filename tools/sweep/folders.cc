@@ -9,10 +9,10 @@
 
 #include "engine/cycle/params.h"
 #include "formats/atomic_file.h"
+#include "formats/run_folder.h"
 #include "formats/text_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
-#include "formats/run_folder.h"
 
 namespace sweep {
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/record_reader.h"
-#include "formats/text_file.h"
 #include "formats/run_folder.h"
+#include "formats/text_file.h"
 #include "tools/sweep/database.h"
 
 namespace sweep {

@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "engine/store/state.h"
+#include "formats/run_folder.h"
 #include "formats/text_file.h"
 #include "host/spawn.h"
 #include "host/state_files.h"
 #include "tools/diff/run_view.h"
 #include "tools/export/export.h"
-#include "formats/run_folder.h"
 
 namespace engram_test {
 
