@@ -27,6 +27,9 @@ endif()
 # help2man runs "PROGRAM --help" through a shell: the filter lays the text out in the sections
 # of a manual page (help-for-man.pl says how).
 get_filename_component(here "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
+# Ninja makes an output's folder before its command runs; Make does not.
+get_filename_component(folder "${PAGE}" DIRECTORY)
+file(MAKE_DIRECTORY "${folder}")
 execute_process(
   COMMAND "${HELP2MAN}" --no-info --section=1 "--name=${first}${rest}"
           "--help-option=--help | perl ${here}/help-for-man.pl" --output=${PAGE} "${PROGRAM}"

@@ -1,8 +1,11 @@
 #include "fuzz/harness.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 namespace fuzz {
 
@@ -22,14 +25,30 @@ std::vector<std::string> split(const uint8_t* data, size_t size, size_t parts) {
   return out;
 }
 
+namespace {
+
+// Made at first use and removed when the process ends (libFuzzer's runs end through exit()),
+// so a test run leaves the temporary folder as it found it.
+struct Scratch {
+  std::filesystem::path dir;
+  Scratch() {
+    std::string name = (std::filesystem::temp_directory_path() / "tarnix-fuzz-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr)
+      throw std::filesystem::filesystem_error("cannot make a scratch folder", name,
+                                              std::error_code(errno, std::generic_category()));
+    dir = name;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+}  // namespace
+
 const std::filesystem::path& scratch() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path p =
-        std::filesystem::temp_directory_path() / ("tarnix-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return dir;
+  static const Scratch s;
+  return s.dir;
 }
 
 void put(const std::string& name, const std::string& bytes) {

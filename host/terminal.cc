@@ -392,7 +392,9 @@ int TerminalConsole::read_tty_line(char* buf) {
   int n = 0;
   for (;;) {
     int c = next_byte(true);
-    if (c < 0) return stop_requested() || n == 0 ? -1 : n;
+    // A line is typed only when Enter sends it: a hang-up or the end of the terminal's input
+    // drops what was typed so far, as does a stop request, and the run ends as at '$'.
+    if (c < 0) return -1;
     put_line_end();
     if (c == '\r' || c == '\n') {
       emit('\n');
@@ -474,8 +476,11 @@ bool TerminalConsole::collect_line() {
   int& n = line_len_;
   for (;;) {
     const int c = next_byte(true);
-    if (c < 0) {  // a stop request reads as '$'; at the end of input what was typed is sent
-      have_line_ = !stop_requested() && n > 0;
+    // A stop request, a hang-up (the window closed: the read ends or fails before SIGHUP
+    // comes), or the end of the terminal's input: the open line was never sent, so it is
+    // dropped as Esc drops it, and the line read next is the '$' that ends the run.
+    if (c < 0) {
+      have_line_ = false;
       close_line_editor();
       return true;
     }

@@ -108,13 +108,16 @@ bool ended(pid_t pid) {
 // ---- Closing the terminal ----------------------------------------------------------------
 
 // What a closed window leaves must be a whole run: the trace ends with the '$' the hang-up
-// stood for, the record with its totals, and resuming the checkpoint at once (standard input
-// empty) ends at the same key test with the very same files.
+// stood for and holds no line that was never sent, the record likewise ends with its totals,
+// and resuming the checkpoint at once (standard input empty) ends at the same key test with
+// the very same files.
 void expect_whole_run(const test_support::TempDir& dir) {
   const std::string trace = dir.read("TRACE.TXT");
   EXPECT_TRUE(ends_with(trace, kDollar))
       << trace.substr(trace.size() > 300 ? trace.size() - 300 : 0);
+  EXPECT_EQ(std::string::npos, trace.find(" here at input s")) << "the half-typed line was taken";
   const std::string record = dir.read("run.rec");
+  EXPECT_EQ(std::string::npos, record.find("\"input\":\"s")) << "the record lists it as typed";
   const size_t last = record.rfind('\n', record.size() >= 2 ? record.size() - 2 : 0);
   EXPECT_EQ(0u, record.compare(last + 1, 11, "{\"totals\":{")) << record.substr(last + 1);
   EXPECT_TRUE(ends_with(record, "}\n"));
@@ -137,15 +140,18 @@ void expect_whole_run(const test_support::TempDir& dir) {
   }
 }
 
-// A window closed twenty times under a checkpointed, recording run: in turn with the engine
-// leading the terminal's session (the system hangs it up, the test sends the shell's SIGHUP
-// too) and as the job of an interactive bash (bash passes the hang-up on, and the system
-// sends its own when bash has gone).
+// A window closed under a checkpointed, recording run, twenty times with a line half typed
+// and four times with none: in turn with the engine leading the terminal's session (the system
+// hangs it up, the test sends the shell's SIGHUP too) and as the job of an interactive bash
+// (bash passes the hang-up on, and the system sends its own when bash has gone). The read that
+// sees the hang-up often comes before any signal: the open line must not be taken as sent.
 TEST_F(JobControl, ClosingTheTerminalLosesNothing) {
   const std::vector<std::string> options = {"--checkpoint", "run.state", "--record", "run.rec"};
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 24; ++i) {
     const bool under_shell = i % 2 == 1;
-    SCOPED_TRACE(std::to_string(i) + (under_shell ? " under bash" : " leading the session"));
+    const bool half_line = i < 20;  // the last four close it with no line open
+    SCOPED_TRACE(std::to_string(i) + (under_shell ? " under bash" : " leading the session") +
+                 (half_line ? ", a line half typed" : ""));
     test_support::TempDir dir;
     copy_demo(dir);
     const std::vector<std::string> env = shell_environment(dir.str());
@@ -166,6 +172,11 @@ TEST_F(JobControl, ClosingTheTerminalLosesNothing) {
     ASSERT_GT(engine, 0);
     t->type("\r");
     ASSERT_TRUE(t->wait_for([&] { return cycle_shown(*t) > 20; })) << t->text();
+    // A line half typed when the window closes was never sent: it is dropped.
+    if (half_line) {
+      t->type("sky");
+      ASSERT_TRUE(t->wait_for([&] { return t->rows()[23] == "> sky"; })) << t->text();
+    }
 
     t->hang_up();
     // Beyond the shell's SIGHUP and the system's, more of them and SIGTERM while the run
