@@ -141,15 +141,15 @@ void expect_whole_run(const test_support::TempDir& dir) {
 }
 
 // A window closed under a checkpointed, recording run, twenty times with a line half typed
-// and four times with none: in turn with the engine leading the terminal's session (the system
+// and eight times with none: in turn with the engine leading the terminal's session (the system
 // hangs it up, the test sends the shell's SIGHUP too) and as the job of an interactive bash
 // (bash passes the hang-up on, and the system sends its own when bash has gone). The read that
 // sees the hang-up often comes before any signal: the open line must not be taken as sent.
 TEST_F(JobControl, ClosingTheTerminalLosesNothing) {
   const std::vector<std::string> options = {"--checkpoint", "run.state", "--record", "run.rec"};
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < 28; ++i) {
     const bool under_shell = i % 2 == 1;
-    const bool half_line = i < 20;  // the last four close it with no line open
+    const bool half_line = i < 20;  // the last eight close it with no line open
     SCOPED_TRACE(std::to_string(i) + (under_shell ? " under bash" : " leading the session") +
                  (half_line ? ", a line half typed" : ""));
     test_support::TempDir dir;
@@ -179,12 +179,17 @@ TEST_F(JobControl, ClosingTheTerminalLosesNothing) {
     }
 
     t->hang_up();
-    // Beyond the shell's SIGHUP and the system's, more of them and SIGTERM while the run
-    // ends: none is taken as a reason to leave before the end is written.
+    // With a line open, the hang-up alone: the engine's read sees the terminal gone, often
+    // before any SIGHUP arrives (bash sends its own only once it has seen the hang-up), and
+    // that alone must end the run. With none, beyond the shell's SIGHUP and the system's,
+    // more of them and SIGTERM while the run ends: none is taken as a reason to leave before
+    // the end is written.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ended(engine) && std::chrono::steady_clock::now() < give_up) {
-      kill(engine, SIGHUP);
-      kill(engine, SIGTERM);
+      if (!half_line) {
+        kill(engine, SIGHUP);
+        kill(engine, SIGTERM);
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     ASSERT_TRUE(ended(engine));
