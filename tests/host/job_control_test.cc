@@ -2,13 +2,16 @@
 // run, and Ctrl-Z then fg, with the engine leading its job or running under another program.
 // An interactive bash runs in the pseudo-terminal where the job control is real.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/pidfd.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,11 +102,28 @@ class JobControl : public ::testing::Test {
 
 test_support::TempDir* JobControl::demo_ = nullptr;
 
-// The process has ended: it waits to be reaped, or is gone.
-bool ended(pid_t pid) {
-  const char state = state_of(pid);
-  return state == 'Z' || state == '?';
-}
+// A process held by a pidfd, so that a signal never reaches another process given its pid
+// once it has gone (pids come round again quickly where pid_max is 32768, and a stray SIGTERM
+// would end some other test's run).
+class Held {
+ public:
+  explicit Held(pid_t pid) : fd_(pid > 0 ? static_cast<int>(pidfd_open(pid, 0)) : -1) {}
+  ~Held() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  bool valid() const { return fd_ >= 0; }
+  // The process has ended: it waits to be reaped, or is gone.
+  bool ended() const {
+    struct pollfd p = {fd_, POLLIN, 0};
+    return fd_ < 0 || poll(&p, 1, 0) != 0;
+  }
+  void signal(int sig) const { pidfd_send_signal(fd_, sig, nullptr, 0); }
+
+ private:
+  int fd_;
+};
 
 // ---- Closing the terminal ----------------------------------------------------------------
 
@@ -170,6 +190,8 @@ TEST_F(JobControl, ClosingTheTerminalLosesNothing) {
     ASSERT_TRUE(t->wait_for([&] { return t->shows("hit <enter> to run"); })) << t->text();
     const pid_t engine = under_shell ? engine_in_session(t->pid()) : t->pid();
     ASSERT_GT(engine, 0);
+    const Held held(engine);
+    ASSERT_TRUE(held.valid()) << strerror(errno);
     t->type("\r");
     ASSERT_TRUE(t->wait_for([&] { return cycle_shown(*t) > 20; })) << t->text();
     // A line half typed when the window closes was never sent: it is dropped.
@@ -185,14 +207,14 @@ TEST_F(JobControl, ClosingTheTerminalLosesNothing) {
     // more of them and SIGTERM while the run ends: none is taken as a reason to leave before
     // the end is written.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ended(engine) && std::chrono::steady_clock::now() < give_up) {
+    while (!held.ended() && std::chrono::steady_clock::now() < give_up) {
       if (!half_line) {
-        kill(engine, SIGHUP);
-        kill(engine, SIGTERM);
+        held.signal(SIGHUP);
+        held.signal(SIGTERM);
       }
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    ASSERT_TRUE(ended(engine));
+    ASSERT_TRUE(held.ended());
     if (under_shell) {
       // Handed to this process when bash went first; else bash took its status.
       int status = 0;

@@ -136,6 +136,25 @@ TEST(Checkpoint, ResumedAtTheEndGoesOnWithALongerScript) {
 
 // A saved state or a folder that does not fit is refused: one line on standard error naming
 // the state file and what is wrong, exit status 1, and no file of the folder touched.
+// The files that differ between two listings of a folder, by name and how: "" when none.
+std::string changed_files(const std::map<std::string, std::string>& before,
+                          const std::map<std::string, std::string>& after) {
+  std::string changed;
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    if (now == after.end()) {
+      changed += name + " gone; ";
+    } else if (now->second != bytes) {
+      changed += name + " changed (" + first_difference(bytes, now->second) + "); ";
+    }
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.count(name) == 0)
+      changed += name + " made (" + std::to_string(bytes.size()) + " bytes); ";
+  }
+  return changed;
+}
+
 struct Refusal {
   const char* what;
   void (*spoil)(RunDir&);
@@ -199,7 +218,7 @@ TEST_P(Refused, OneLineAndNothingTouched) {
   EXPECT_NE(std::string::npos, errors.find(GetParam().message)) << errors;
   EXPECT_EQ(1, std::count(errors.begin(), errors.end(), '\n')) << errors;
   EXPECT_EQ("", out.read("console"));
-  EXPECT_TRUE(before == run.files()) << "a file of the folder changed";
+  EXPECT_EQ("", changed_files(before, run.files()));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, Refused, ::testing::ValuesIn(kRefusals));
@@ -233,7 +252,7 @@ TEST_P(BadPathRefused, BeforeTheRunStarts) {
   EXPECT_EQ(1, status);
   EXPECT_EQ(std::string("tarnix-replay: ") + GetParam().message + "\n", out.read("errors"));
   EXPECT_EQ("", out.read("console"));
-  EXPECT_TRUE(before == run.files()) << "a file of the folder changed";
+  EXPECT_EQ("", changed_files(before, run.files()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

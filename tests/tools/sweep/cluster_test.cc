@@ -79,15 +79,35 @@ TEST_F(Cluster, GnuParallelRunsTheJobList) {
   EXPECT_SAME(local_database(), sweep_test::database_text(dir.path() / "sweep" / "results.sqlite"));
 }
 
+// What a daemon said before it gave up: its standard error, and the last lines of its log,
+// where slurmd and slurmctld put the reason (a missing cgroup file system, say).
+std::string said(const fs::path& errors, const fs::path& log) {
+  std::string text = read_file(errors);
+  const std::string logged = read_file(log);
+  size_t from = logged.size();
+  for (int lines = 0; lines < 12 && from > 0; ++lines) {
+    const size_t at = logged.rfind('\n', from - 2 < from ? from - 2 : 0);
+    from = at == std::string::npos ? 0 : at + 1;
+    if (at == std::string::npos) break;
+  }
+  if (!logged.empty()) text += "\n" + log.filename().string() + " ends:\n" + logged.substr(from);
+  return text;
+}
+
 // A cluster of one node on 127.0.0.1, its daemons stopped by their pids at the end.
 class SingleNodeSlurm {
  public:
   explicit SingleNodeSlurm(const fs::path& dir) : dir_(dir) {}
   ~SingleNodeSlurm() {
-    for (const char* pid_file : {"slurmd.pid", "slurmctld.pid", "munged.pid"}) {
-      std::ifstream in(dir_ / pid_file);
+    // Only the daemon named: a pid file left by a daemon that has gone may name another
+    // process by now.
+    for (const char* daemon : {"slurmd", "slurmctld", "munged"}) {
+      std::ifstream in(dir_ / (std::string(daemon) + ".pid"));
       pid_t pid = 0;
-      if (in >> pid && pid > 0) ::kill(pid, SIGTERM);
+      if (!(in >> pid) || pid <= 0) continue;
+      std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+      std::string name;
+      if (std::getline(comm, name) && name == daemon) ::kill(pid, SIGTERM);
     }
     // The daemons let go of their sockets and files before the folder is removed.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -111,7 +131,7 @@ class SingleNodeSlurm {
              "--pid-file=" + d + "/munged.pid", "--log-file=" + d + "/munged.log",
              "--seed-file=" + d + "/munge.seed"},
             dir_, dir_ / "munged.out", "", dir_ / "munged.err") != 0)
-      return "munged did not start: " + read_file(dir_ / "munged.err");
+      return "munged did not start: " + said(dir_ / "munged.err", dir_ / "munged.log");
     if (test_support::run_program(program_path("slurmd"), {"-C"}, dir_, dir_ / "node.txt") != 0)
       return "slurmd -C failed";
     std::string node = read_file(dir_ / "node.txt");
@@ -157,8 +177,8 @@ class SingleNodeSlurm {
       if (test_support::run_program(program_path(daemon), {"-f", (dir_ / "slurm.conf").string()},
                                     dir_, dir_ / (std::string(daemon) + ".out"), "",
                                     dir_ / (std::string(daemon) + ".err")) != 0)
-        return std::string(daemon) +
-               " did not start: " + read_file(dir_ / (std::string(daemon) + ".err"));
+        return std::string(daemon) + " did not start: " +
+               said(dir_ / (std::string(daemon) + ".err"), dir_ / (std::string(daemon) + ".log"));
     }
     // The node reports in within a few seconds.
     for (int i = 0; i < 600; ++i) {
