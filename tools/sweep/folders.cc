@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -23,19 +23,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A checksum of an engram folder's files, names and bytes, in name order: what its compiled
-// copy was made from.
+// A checksum of the engram files that compiling reads and a run gets, names and bytes: what
+// the compiled copy is made from. Other files (a run's outputs left in the folder, its test
+// cases) do not count, and are not read every time.
 uint32_t sources_crc(const fs::path& dir) {
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    if (e.is_regular_file()) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
   uint32_t crc = 0;
-  for (const fs::path& f : files) {
-    const std::string name = f.filename().string(), bytes = read_text(f);
+  for (const char* name : {"ENGRAM.TXT", "ARY.TXT", "WORD.TXT", "LRN.TXT", "LOG.TXT", "VIS.TXT",
+                           "VIS1.TXT", "PARAM.TXT"}) {
+    if (!fs::is_regular_file(dir / name)) continue;
+    const std::string bytes = read_text(dir / name);
     const uint64_t size = bytes.size();
-    crc = tarnix::crc32_update(crc, name.c_str(), name.size() + 1);
+    crc = tarnix::crc32_update(crc, name, std::strlen(name) + 1);
     crc = tarnix::crc32_update(crc, &size, sizeof size);
     crc = tarnix::crc32_update(crc, bytes.data(), bytes.size());
   }
@@ -61,6 +59,9 @@ fs::path scratch_beside(const fs::path& target) {
          ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
 }
 
+// Compiles the engram unless this version of it is compiled already (fennick, tarnix-lint,
+// lorvex in a scratch folder renamed into place, so two processes may race); returns the
+// compiled folder. Throws std::runtime_error with the failing step's output.
 fs::path compile_engram(const fs::path& engram, const Layout& layout) {
   const fs::path target = layout.out / "engrams" / engram_name(engram);
   if (fs::exists(target)) return target;
@@ -92,6 +93,16 @@ fs::path compile_engram(const fs::path& engram, const Layout& layout) {
   // Another process compiled it first: theirs is the same.
   if (ec) fs::remove_all(tmp);
   return target;
+}
+
+// The compiled folder of each engram the runs name.
+std::map<fs::path, fs::path> compile_engrams(const std::vector<Run>& runs, const Layout& layout) {
+  std::map<fs::path, fs::path> compiled;
+  for (const Run& run : runs) {
+    if (!compiled.count(run.engram_dir))
+      compiled[run.engram_dir] = compile_engram(run.engram_dir, layout);
+  }
+  return compiled;
 }
 
 // A run folder's inputs as the plan makes them now, and how the folder's own differ.
@@ -207,15 +218,6 @@ void write_text(const fs::path& p, const std::string& text) {
 fs::path run_dir(const Layout& layout, const Run& run) { return layout.out / "runs" / run.id; }
 
 bool finished(const fs::path& dir) { return fs::exists(dir / kStatusFile); }
-
-std::map<fs::path, fs::path> compile_engrams(const std::vector<Run>& runs, const Layout& layout) {
-  std::map<fs::path, fs::path> compiled;
-  for (const Run& run : runs) {
-    if (!compiled.count(run.engram_dir))
-      compiled[run.engram_dir] = compile_engram(run.engram_dir, layout);
-  }
-  return compiled;
-}
 
 std::string param_text(const std::string& original, const Run& run) {
   tarnix::TextIn in;

@@ -32,13 +32,6 @@ inline constexpr const char* kScriptFile = "SCRIPT";
 inline constexpr int64_t kCheckpointEvery = 2000;
 
 std::filesystem::path run_dir(const Layout& layout, const Run& run);
-// Compiles each engram the runs name unless that version of it is compiled already (fennick,
-// tarnix-lint, lorvex in a scratch folder renamed into place, so two processes may race); the
-// compiled folder's name holds a checksum of the engram's files, so an edited engram is
-// compiled anew. Returns the compiled folder of each engram folder. Throws std::runtime_error
-// with the failing step's output.
-std::map<std::filesystem::path, std::filesystem::path> compile_engrams(const std::vector<Run>& runs,
-                                                                       const Layout& layout);
 
 // Runs that have begun with other inputs than the plan now asks for: what() lists them, a line
 // each beginning "tarnix-sweep: ", and says how to go on.
@@ -46,12 +39,14 @@ struct ChangedRuns : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Makes the folder of each run ready, the engrams compiled first: the compiled engram's files,
-// PARAM.TXT with the plan's numbers, INPUTS.TXT, and SCRIPT (the plan's script up to the last
-// cycle, then `$` at it). A folder made from the same inputs is left alone; one made from
-// other inputs is made anew while its run has not begun. When runs have begun with other
-// inputs, nothing is written and ChangedRuns is thrown, unless `rerun_changed`: then their
-// folders are emptied and made anew (each said on `say`), to run again from the start.
+// Makes the folder of each run ready: the engrams compiled first, each into a folder whose
+// name holds a checksum of its files (so an edited engram is compiled anew), then the compiled
+// engram's files, PARAM.TXT with the plan's numbers, INPUTS.TXT, and SCRIPT (the plan's script
+// up to the last cycle, then `$` at it). A folder made from the same inputs is left alone; one
+// made from other inputs is made anew while its run has not begun. When runs have begun with
+// other inputs, nothing is written and ChangedRuns is thrown, unless `rerun_changed`: then
+// their folders are emptied and made anew (each said on `say`), to run again from the start.
+// Throws std::runtime_error with the failing step's output when an engram cannot be compiled.
 void make_run_folders(const std::vector<Run>& runs, const Layout& layout, bool rerun_changed,
                       std::ostream& say);
 bool finished(const std::filesystem::path& dir);
