@@ -13,11 +13,6 @@ std::string task_command(const Plan& plan, const Layout& layout, const std::stri
          " -o " + shell_word(layout.out.string()) + " --run " + id;
 }
 
-void prepare_all(const Plan& plan, const Layout& layout) {
-  compile_engrams(plan, layout);
-  for (const Run& run : plan.runs) prepare_run(plan, run, layout);
-}
-
 }  // namespace
 
 std::string shell_word(const std::string& word) {
@@ -30,7 +25,6 @@ std::string shell_word(const std::string& word) {
 }
 
 fs::path emit_slurm(const Plan& plan, const Layout& layout, const EmitOptions& options) {
-  prepare_all(plan, layout);
   const size_t chunk = static_cast<size_t>(options.chunk < 1 ? 1 : options.chunk);
   const size_t tasks = (plan.runs.size() + chunk - 1) / chunk;
   fs::create_directories(layout.out / "slurm");
@@ -62,7 +56,6 @@ fs::path emit_slurm(const Plan& plan, const Layout& layout, const EmitOptions& o
 }
 
 fs::path emit_parallel(const Plan& plan, const Layout& layout) {
-  prepare_all(plan, layout);
   std::string s;
   for (const Run& run : plan.runs) s += task_command(plan, layout, run.id) + "\n";
   const fs::path file = layout.out / "jobs.txt";

@@ -1,6 +1,6 @@
 // A sweep handed to an existing scheduler: a Slurm job array or a job list for GNU parallel,
-// each task running `tarnix-sweep PLAN -o OUT --run ID` for its runs. The engrams are compiled
-// and the run folders written first, so that tasks only run.
+// each task running `tarnix-sweep PLAN -o OUT --run ID` for its runs. The caller makes the run
+// folders first (make_run_folders), so that tasks only run.
 #pragma once
 
 #include <filesystem>

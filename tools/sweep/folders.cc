@@ -3,16 +3,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
 #include "formats/atomic_file.h"
+#include "formats/checksum.h"
 #include "formats/run_folder.h"
 #include "formats/text_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
+#include "tools/sweep/inputs.h"
 
 namespace sweep {
 
@@ -20,18 +23,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name for the compiled copy of an engram folder: its own name and a hash of its path, so
-// two folders of the same name stay apart and every process of a sweep agrees on it.
+// A checksum of the engram files that compiling reads and a run gets, names and bytes: what
+// the compiled copy is made from. Other files (a run's outputs left in the folder, its test
+// cases) do not count, and are not read every time.
+uint32_t sources_crc(const fs::path& dir) {
+  uint32_t crc = 0;
+  for (const char* name : {"ENGRAM.TXT", "ARY.TXT", "WORD.TXT", "LRN.TXT", "LOG.TXT", "VIS.TXT",
+                           "VIS1.TXT", "PARAM.TXT"}) {
+    if (!fs::is_regular_file(dir / name)) continue;
+    const std::string bytes = read_text(dir / name);
+    const uint64_t size = bytes.size();
+    crc = tarnix::crc32_update(crc, name, std::strlen(name) + 1);
+    crc = tarnix::crc32_update(crc, &size, sizeof size);
+    crc = tarnix::crc32_update(crc, bytes.data(), bytes.size());
+  }
+  return crc;
+}
+
+// A name for the compiled copy of an engram folder: its own name and a hash of its path and
+// its files, so two folders of the same name stay apart, every process of a sweep agrees on
+// it, and an edited engram gets a copy of its own.
 std::string engram_name(const fs::path& dir) {
   uint32_t h = 2166136261u;
   for (const char c : dir.string()) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  const uint32_t sources = sources_crc(dir);
+  for (int i = 0; i < 4; ++i) h = (h ^ ((sources >> (8 * i)) & 0xffu)) * 16777619u;
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08x", h);
   return dir.filename().string() + "-" + hex;
-}
-
-fs::path compiled_dir(const Layout& layout, const fs::path& engram) {
-  return layout.out / "engrams" / engram_name(engram);
 }
 
 // A scratch folder beside `target`, unique to this process.
@@ -40,9 +59,12 @@ fs::path scratch_beside(const fs::path& target) {
          ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
 }
 
-void compile_engram(const fs::path& engram, const Layout& layout) {
-  const fs::path target = compiled_dir(layout, engram);
-  if (fs::exists(target)) return;
+// Compiles the engram unless this version of it is compiled already (fennick, tarnix-lint,
+// lorvex in a scratch folder renamed into place, so two processes may race); returns the
+// compiled folder. Throws std::runtime_error with the failing step's output.
+fs::path compile_engram(const fs::path& engram, const Layout& layout) {
+  const fs::path target = layout.out / "engrams" / engram_name(engram);
+  if (fs::exists(target)) return target;
   fs::create_directories(target.parent_path());
   const fs::path tmp = scratch_beside(target);
   fs::remove_all(tmp);
@@ -70,6 +92,101 @@ void compile_engram(const fs::path& engram, const Layout& layout) {
   fs::rename(tmp, target, ec);
   // Another process compiled it first: theirs is the same.
   if (ec) fs::remove_all(tmp);
+  return target;
+}
+
+// The compiled folder of each engram the runs name.
+std::map<fs::path, fs::path> compile_engrams(const std::vector<Run>& runs, const Layout& layout) {
+  std::map<fs::path, fs::path> compiled;
+  for (const Run& run : runs) {
+    if (!compiled.count(run.engram_dir))
+      compiled[run.engram_dir] = compile_engram(run.engram_dir, layout);
+  }
+  return compiled;
+}
+
+// A run folder's inputs as the plan makes them now, and how the folder's own differ.
+struct Making {
+  const Run* run;
+  fs::path engram;  // compiled
+  std::string param, script;
+  Inputs inputs;
+  std::string changes;
+};
+
+// The compiled engram's files are summed once for all its runs.
+using EngramSums = std::map<fs::path, std::vector<InputFile>>;
+
+Making making(const Run& run, const fs::path& engram, EngramSums& sums) {
+  Making m{&run,
+           engram,
+           param_text(read_text(engram / "PARAM.TXT"), run),
+           "",
+           Inputs{run.engram, run.script, run.cycles, {}},
+           ""};
+  m.script = script_text(read_text(run.script_path), m.param, run);
+  auto it = sums.find(engram);
+  if (it == sums.end()) {
+    std::vector<InputFile> files;
+    for (const char* name : kEngramFiles) {
+      if (fs::exists(engram / name)) files.push_back(input_file(name, read_text(engram / name)));
+    }
+    it = sums.emplace(engram, std::move(files)).first;
+  }
+  m.inputs.files = it->second;
+  m.inputs.files.push_back(input_file("PARAM.TXT", m.param));
+  m.inputs.files.push_back(input_file(kScriptFile, m.script));
+  return m;
+}
+
+// How the folder's inputs differ from `m`'s, in words.
+std::string changes_of(const fs::path& dir, const Inputs& had, const Making& m) {
+  const std::string had_param = read_text(dir / "PARAM.TXT");
+  Run then = *m.run;
+  then.cycles = had.cycles;
+  const InputFile script_then =
+      had.cycles > 0
+          ? input_file(kScriptFile, script_text(read_text(m.run->script_path), had_param, then))
+          : InputFile{};
+  return input_changes(had, m.inputs, had_param, m.param, script_then);
+}
+
+// A run that has begun has results of its folder's inputs.
+bool begun(const fs::path& dir) {
+  for (const char* file : {kStatusFile, kRecordFile, kStateFile, kConsoleFile}) {
+    if (fs::exists(dir / file)) return true;
+  }
+  return false;
+}
+
+void write_run_folder(const fs::path& dir, const Making& m) {
+  fs::create_directories(dir);
+  // SCRIPT first: a folder without it is not ready.
+  for (const char* file : {kScriptFile, kInputsFile, "PARAM.TXT"}) fs::remove(dir / file);
+  for (const char* file : kEngramFiles) {
+    fs::remove(dir / file);
+    if (fs::exists(m.engram / file)) fs::copy_file(m.engram / file, dir / file);
+  }
+  write_text(dir / "PARAM.TXT", m.param);
+  write_text(dir / kInputsFile, inputs_text(m.inputs));
+  // SCRIPT last: a folder that has it is ready.
+  write_text(dir / kScriptFile, m.script);
+}
+
+std::string refusal(const std::vector<Making>& changed) {
+  // Past a screenful the list tells no more: every run changed the same way, most likely.
+  constexpr size_t kListed = 20;
+  std::string text;
+  for (size_t i = 0; i < changed.size() && i < kListed; ++i) {
+    text += "tarnix-sweep: run " + changed[i].run->id +
+            " ran with other inputs than the plan asks for: " + changed[i].changes + "\n";
+  }
+  if (changed.size() > kListed)
+    text += "tarnix-sweep: and " + std::to_string(changed.size() - kListed) + " more runs\n";
+  return text + "tarnix-sweep: nothing was run; to go on, run " +
+         (changed.size() == 1 ? "it" : "them") +
+         " again from the start with --rerun-changed, or give the changed plan another output "
+         "folder (-o)\n";
 }
 
 }  // namespace
@@ -101,10 +218,6 @@ void write_text(const fs::path& p, const std::string& text) {
 fs::path run_dir(const Layout& layout, const Run& run) { return layout.out / "runs" / run.id; }
 
 bool finished(const fs::path& dir) { return fs::exists(dir / kStatusFile); }
-
-void compile_engrams(const Plan& plan, const Layout& layout) {
-  for (const Run& run : plan.runs) compile_engram(run.engram_dir, layout);
-}
 
 std::string param_text(const std::string& original, const Run& run) {
   tarnix::TextIn in;
@@ -143,19 +256,37 @@ std::string script_text(const std::string& script, const std::string& param, con
   return out + std::to_string(run.cycles) + " $\n";
 }
 
-void prepare_run(const Plan&, const Run& run, const Layout& layout) {
-  const fs::path dir = run_dir(layout, run);
-  if (fs::exists(dir / kScriptFile)) return;
-  fs::create_directories(dir);
-  const fs::path engram = compiled_dir(layout, run.engram_dir);
-  for (const char* file : {"LRN.TXT", "LOG.TXT", "WORD.TXT", "VIS.TXT", "VIS1.TXT"}) {
-    if (fs::exists(engram / file))
-      fs::copy_file(engram / file, dir / file, fs::copy_options::overwrite_existing);
+void make_run_folders(const std::vector<Run>& runs, const Layout& layout, bool rerun_changed,
+                      std::ostream& say) {
+  const std::map<fs::path, fs::path> compiled = compile_engrams(runs, layout);
+  EngramSums sums;
+  std::vector<Making> to_write, changed;
+  for (const Run& run : runs) {
+    const fs::path dir = run_dir(layout, run);
+    Making m = making(run, compiled.at(run.engram_dir), sums);
+    if (fs::exists(dir / kScriptFile)) {
+      const Inputs had = recorded_inputs(dir);
+      if (had.same_as(m.inputs)) {
+        // A folder made before sweeps kept the record gets it now, read from its files.
+        if (!fs::exists(dir / kInputsFile)) write_text(dir / kInputsFile, inputs_text(m.inputs));
+        continue;
+      }
+      if (begun(dir)) {
+        m.changes = changes_of(dir, had, m);
+        changed.push_back(std::move(m));
+        continue;
+      }
+    }
+    to_write.push_back(std::move(m));
   }
-  const std::string param = param_text(read_text(engram / "PARAM.TXT"), run);
-  write_text(dir / "PARAM.TXT", param);
-  // SCRIPT last: a folder that has it is ready.
-  write_text(dir / kScriptFile, script_text(read_text(run.script_path), param, run));
+  if (!changed.empty() && !rerun_changed) throw ChangedRuns(refusal(changed));
+  for (Making& m : changed) {
+    say << "tarnix-sweep: run " << m.run->id
+        << " emptied, to run again from its start: " << m.changes << "\n";
+    fs::remove_all(run_dir(layout, *m.run));
+    to_write.push_back(std::move(m));
+  }
+  for (const Making& m : to_write) write_run_folder(run_dir(layout, *m.run), m);
 }
 
 }  // namespace sweep

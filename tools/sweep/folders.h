@@ -1,10 +1,13 @@
 // Where a sweep keeps everything, under OUT: each engram compiled once in engrams/NAME, and
-// each run in runs/ID with its inputs, every output, its record, its checkpoint and, once it
-// has ended, STATUS.json. A run is finished exactly when STATUS.json is there.
+// each run in runs/ID with its inputs and the record of them (INPUTS.TXT), every output, its
+// record, its checkpoint and, once it has ended, STATUS.json. A run is finished exactly when
+// STATUS.json is there.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,14 +32,23 @@ inline constexpr const char* kScriptFile = "SCRIPT";
 inline constexpr int64_t kCheckpointEvery = 2000;
 
 std::filesystem::path run_dir(const Layout& layout, const Run& run);
-// Compiles every engram of the plan that is not compiled yet (fennick, tarnix-lint, lorvex in
-// a scratch folder renamed into place, so two processes may race). Throws std::runtime_error
-// with the failing step's output.
-void compile_engrams(const Plan& plan, const Layout& layout);
-// Writes the run's inputs into its folder unless they are there: the compiled engram, its
-// PARAM.TXT with the plan's numbers, and SCRIPT (the plan's script up to the last cycle, then
-// `$` at it). Needs the engram compiled.
-void prepare_run(const Plan& plan, const Run& run, const Layout& layout);
+
+// Runs that have begun with other inputs than the plan now asks for: what() lists them, a line
+// each beginning "tarnix-sweep: ", and says how to go on.
+struct ChangedRuns : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Makes the folder of each run ready: the engrams compiled first, each into a folder whose
+// name holds a checksum of its files (so an edited engram is compiled anew), then the compiled
+// engram's files, PARAM.TXT with the plan's numbers, INPUTS.TXT, and SCRIPT (the plan's script
+// up to the last cycle, then `$` at it). A folder made from the same inputs is left alone; one
+// made from other inputs is made anew while its run has not begun. When runs have begun with
+// other inputs, nothing is written and ChangedRuns is thrown, unless `rerun_changed`: then
+// their folders are emptied and made anew (each said on `say`), to run again from the start.
+// Throws std::runtime_error with the failing step's output when an engram cannot be compiled.
+void make_run_folders(const std::vector<Run>& runs, const Layout& layout, bool rerun_changed,
+                      std::ostream& say);
 bool finished(const std::filesystem::path& dir);
 
 // PARAM.TXT with the numbers of `run` put in place of the file's own; the rest of each line

@@ -8,6 +8,7 @@
 #include "formats/run_folder.h"
 #include "formats/text_file.h"
 #include "tools/sweep/database.h"
+#include "tools/sweep/inputs.h"
 
 namespace sweep {
 
@@ -145,8 +146,10 @@ void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
   json status;
   if (finished(dir)) status = json::parse(read_text(dir / kStatusFile), nullptr, false);
   int i = 5;
-  insert.bind(1, run.id).bind(2, run.engram).bind(3, run.script).bind(4, run.cycles);
-  for (const ParamValue& p : run.params) insert.bind(i++, static_cast<int64_t>(p.value));
+  // What the run really had, which a changed plan may no longer ask for.
+  const Run made = as_made(run, dir);
+  insert.bind(1, made.id).bind(2, made.engram).bind(3, made.script).bind(4, made.cycles);
+  for (const ParamValue& p : made.params) insert.bind(i++, static_cast<int64_t>(p.value));
   const bool ended = status.is_object();
   const int64_t exit_status = ended ? int64_of(status, "exit_status") : 0;
   insert.bind(i++, std::string(!ended ? (fs::exists(dir / kRecordFile) ? "cut" : "pending")

@@ -31,6 +31,12 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout) {
   return 0;
 }
 
+// Runs begun with other inputs than the plan asks for: nothing is run or written.
+int refused(const sweep::ChangedRuns& e) {
+  std::cerr << e.what();
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +46,8 @@ int main(int argc, char** argv) {
       "them into OUT/results.sqlite and OUT/SWEEP.html. Ctrl-C or SIGTERM stops the sweep\n"
       "keeping every finished run; running it again skips those and resumes the runs cut\n"
       "short from their checkpoints. A run that fails is recorded and the sweep goes on.\n"
+      "A run begun with other inputs than PLAN now asks for (a parameter, the script, the\n"
+      "cycles, the engram) is listed and nothing is run, unless --rerun-changed.\n"
       "On a cluster: --emit slurm or --emit parallel writes the tasks, each task runs\n"
       "--run ID, and --gather builds the database once they are done (docs/sweeps.md).",
       "tarnix-sweep"};
@@ -47,7 +55,7 @@ int main(int argc, char** argv) {
   std::string plan_file, out, run_id, emit;
   int jobs = static_cast<int>(std::thread::hardware_concurrency());
   if (jobs < 1) jobs = 1;
-  bool gather_only = false;
+  bool gather_only = false, rerun_changed = false;
   sweep::EmitOptions emit_options;
   app.add_option("PLAN", plan_file, "The plan (TOML)")->required();
   app.add_option("-o,--output", out, "The sweep's folder (default: PLAN without .toml)")
@@ -74,18 +82,23 @@ int main(int argc, char** argv) {
       ->option_text("N")
       ->check(CLI::Range(1, 1000000))
       ->needs(emit_opt);
+  auto* rerun_opt = app.add_flag("--rerun-changed", rerun_changed,
+                                 "Run again from the start every run begun with other inputs "
+                                 "than PLAN now asks for (without it the sweep lists them and "
+                                 "runs nothing)");
   run_opt->excludes(gather_opt)->excludes(emit_opt);
-  gather_opt->excludes(emit_opt);
+  gather_opt->excludes(emit_opt)->excludes(rerun_opt);
   app.footer(
       "Reads:  PLAN, the engram folders and scripts it names\n"
-      "Writes: OUT/engrams/ (each engram compiled once), OUT/runs/ID/ (inputs, every output,\n"
-      "        RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
+      "Writes: OUT/engrams/ (each engram compiled once), OUT/runs/ID/ (inputs, INPUTS.TXT,\n"
+      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
       "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
       "sweep); 1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
-      "nothing is run), an engram could not be compiled or a run could not be run; 2 for a\n"
-      "usage error (the command line itself is wrong); 128 + the signal when a stop signal\n"
-      "ended the sweep.");
+      "nothing is run), runs began with other inputs than PLAN asks for (listed; nothing is\n"
+      "run), an engram could not be compiled or a run could not be run; 2 for a usage error\n"
+      "(the command line itself is wrong); 128 + the signal when a stop signal ended the\n"
+      "sweep.");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
@@ -117,7 +130,11 @@ int main(int argc, char** argv) {
     for (const sweep::Run& run : plan.runs) {
       if (run.id != run_id) continue;
       sweep::catch_stop_signals();
-      return sweep::run_one(plan, run, layout, std::cout);
+      try {
+        return sweep::run_one(run, layout, rerun_changed, std::cout);
+      } catch (const sweep::ChangedRuns& e) {
+        return refused(e);
+      }
     }
     std::cerr << "tarnix-sweep: --run: the plan has no run " << run_id << " (001 to "
               << plan.runs.back().id << ")\n";
@@ -125,10 +142,13 @@ int main(int argc, char** argv) {
   }
   if (!emit.empty()) {
     try {
+      sweep::make_run_folders(plan.runs, layout, rerun_changed, std::cerr);
       const fs::path file = emit == "slurm" ? sweep::emit_slurm(plan, layout, emit_options)
                                             : sweep::emit_parallel(plan, layout);
       std::cout << "tarnix-sweep: wrote " << file.string() << " (" << plan.runs.size()
                 << " runs)\n";
+    } catch (const sweep::ChangedRuns& e) {
+      return refused(e);
     } catch (const std::exception& e) {
       std::cerr << "tarnix-sweep: " << e.what() << "\n";
       return 1;
@@ -137,7 +157,13 @@ int main(int argc, char** argv) {
   }
   if (gather_only) return gather_all(plan, layout);
 
-  const int status = sweep::run_pool(plan, layout, {jobs, ::isatty(STDERR_FILENO) == 1}, std::cerr);
+  int status = 0;
+  try {
+    status = sweep::run_pool(plan, layout, {jobs, ::isatty(STDERR_FILENO) == 1, rerun_changed},
+                             std::cerr);
+  } catch (const sweep::ChangedRuns& e) {
+    return refused(e);
+  }
   if (status > 1) return status;
   const int gathered = gather_all(plan, layout);
   if (gathered == 0)

@@ -90,8 +90,9 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
              std::ostream& say) {
   catch_stop_signals();
   try {
-    compile_engrams(plan, layout);
-    for (const Run& run : plan.runs) prepare_run(plan, run, layout);
+    make_run_folders(plan.runs, layout, options.rerun_changed, say);
+  } catch (const ChangedRuns&) {
+    throw;
   } catch (const std::exception& e) {
     say << "tarnix-sweep: " << e.what() << "\n";
     return 1;

@@ -10,12 +10,15 @@ namespace sweep {
 
 struct PoolOptions {
   int jobs = 1;
-  bool progress = false;  // a progress bar on standard error (a terminal)
+  bool progress = false;       // a progress bar on standard error (a terminal)
+  bool rerun_changed = false;  // runs begun with other inputs than the plan's run again
 };
 
-// Compiles the engrams, prepares every run folder, then runs what is not finished. Returns 0
-// when every run finished, 128 + the signal when a stop signal ended the sweep (the runs cut
-// keep their checkpoints), 1 when a run could not be run at all (`say` tells why).
+// Compiles the engrams, makes every run folder ready (make_run_folders), then runs what is
+// not finished. Returns 0 when every run finished, 128 + the signal when a stop signal ended
+// the sweep (the runs cut keep their checkpoints), 1 when a run could not be run at all (`say`
+// tells why). Throws ChangedRuns, having run nothing, when runs began with other inputs and
+// not `options.rerun_changed`.
 int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options, std::ostream& say);
 
 // The cycle the run in `dir` has reached, from the end of its record (0 when none yet).

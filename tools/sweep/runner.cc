@@ -89,16 +89,14 @@ std::string failure_message(const fs::path& dir) {
   return "";
 }
 
-int run_one(const Plan& plan, const Run& run, const Layout& layout, std::ostream& say) {
+int run_one(const Run& run, const Layout& layout, bool rerun_changed, std::ostream& say) {
   const fs::path dir = run_dir(layout, run);
   try {
+    make_run_folders({run}, layout, rerun_changed, say);
     if (finished(dir)) {
       say << "run " << run.id << ": finished already\n";
       return 0;
     }
-    Plan one{plan.file, plan.param_names, {run}};
-    compile_engrams(one, layout);
-    prepare_run(plan, run, layout);
     const auto begin = std::chrono::steady_clock::now();
     std::string error;
     const pid_t pid = tarnix_process::start(child(layout.bin / "tarnix-replay", engine_args(dir),
@@ -127,6 +125,8 @@ int run_one(const Plan& plan, const Run& run, const Layout& layout, std::ostream
     say << "run " << run.id << ": "
         << (status == 0 ? "done" : "failed: " + st["message"].get<std::string>()) << "\n";
     return 0;
+  } catch (const ChangedRuns&) {
+    throw;
   } catch (const std::exception& e) {
     say << "run " << run.id << ": " << e.what() << "\n";
     return 1;
