@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/pidfd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,10 +104,12 @@ test_support::TempDir* JobControl::demo_ = nullptr;
 
 // A process held by a pidfd, so that a signal never reaches another process given its pid
 // once it has gone (pids come round again quickly where pid_max is 32768, and a stray SIGTERM
-// would end some other test's run).
+// would end some other test's run). Called through syscall(): this glibc's header for them
+// lacks its C linkage.
 class Held {
  public:
-  explicit Held(pid_t pid) : fd_(pid > 0 ? static_cast<int>(pidfd_open(pid, 0)) : -1) {}
+  explicit Held(pid_t pid)
+      : fd_(pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1) {}
   ~Held() {
     if (fd_ >= 0) close(fd_);
   }
@@ -119,7 +121,7 @@ class Held {
     struct pollfd p = {fd_, POLLIN, 0};
     return fd_ < 0 || poll(&p, 1, 0) != 0;
   }
-  void signal(int sig) const { pidfd_send_signal(fd_, sig, nullptr, 0); }
+  void signal(int sig) const { syscall(SYS_pidfd_send_signal, fd_, sig, nullptr, 0); }
 
  private:
   int fd_;

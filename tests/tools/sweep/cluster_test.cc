@@ -172,6 +172,11 @@ class SingleNodeSlurm {
             node +
             " NodeAddr=127.0.0.1 State=UNKNOWN\n"
             "PartitionName=test Nodes=ALL Default=YES MaxTime=INFINITE State=UP\n");
+    // Nothing here confines jobs in cgroups (proctrack/linuxproc, task/none), but slurmd
+    // loads a cgroup plugin all the same; left to find the system's cgroups it gives up where
+    // none are mounted (a chroot, a container). The cgroup v1 plugin named outright asks for
+    // nothing until a job is confined.
+    write_file(dir_ / "cgroup.conf", "CgroupPlugin=cgroup/v1\nCgroupAutomount=no\n");
     ::setenv("SLURM_CONF", (dir_ / "slurm.conf").c_str(), 1);
     for (const char* daemon : {"slurmctld", "slurmd"}) {
       if (test_support::run_program(program_path(daemon), {"-f", (dir_ / "slurm.conf").string()},
