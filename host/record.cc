@@ -323,7 +323,7 @@ bool Record::finish(State& s) {
     first = false;
     text(w->name().data(), static_cast<int>(w->name().size()));
     if (w->failed()) {
-      lit(":{\"failed\":true}");  // the file holds less than the run gave it
+      lit(":{\"failed\":true}");  // the file does not hold what the run gave it
       continue;
     }
     lit(":{\"bytes\":");
