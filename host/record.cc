@@ -311,7 +311,28 @@ bool Record::finish(State& s) {
   }
   lit("],\"other_ideas\":");
   num(static_cast<int64_t>(totals_.ideas - builtin_runs));
-  lit("}}");
+  // What the run ended with: the cycle, and each dump by its length and CRC-32 (the dumps
+  // are closed by now), so that a tool can tell this run's dumps from another's.
+  lit(",\"end_cycle\":");
+  num(s.cyccnt);
+  lit(",\"dumps\":{");
+  first = true;
+  for (const Writer* w : {&s.engout, &s.engout1, &s.visout, &s.regression}) {
+    if (w->name().empty()) continue;  // never opened: a state run without its files
+    if (!first) put(',');
+    first = false;
+    text(w->name().data(), static_cast<int>(w->name().size()));
+    if (w->failed()) {
+      lit(":{\"failed\":true}");  // the file does not hold what the run gave it
+      continue;
+    }
+    lit(":{\"bytes\":");
+    num(static_cast<int64_t>(w->written()));
+    lit(",\"crc32\":");
+    num(w->checksum());
+    put('}');
+  }
+  lit("}}}");
   end_line();
   out_.close();
   if (resumed_fd_ >= 0) {

@@ -300,6 +300,7 @@ int Session::finish() {
   s.checkpoints = nullptr;
   write_dumps(s);
   int status = close_files(s);
+  // After the dumps are closed: the record's totals name them as they were written.
   if (record_ && !record_->finish(s)) status = 1;
   if (started_ == Start::kFailed) status = 1;  // the dumps are written, but the run failed
   console_.flush();

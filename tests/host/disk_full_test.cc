@@ -1,11 +1,12 @@
 // A disk that fills under a running engine: the file that could not be written is named, the
-// exit status is 1, and every other file is complete.
+// exit status is 1, every other file is complete, and the record says which dump is not.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "formats/record_identity.h"
 #include "tests/host/run_child.h"
 
 namespace engine_test {
@@ -61,6 +62,27 @@ INSTANTIATE_TEST_SUITE_P(Files, FullDisk,
                            return n == "standard output" ? std::string("StandardOutput")
                                                          : n.substr(0, n.find('.'));
                          });
+
+// The record's totals say which dump could not be written, and the record then does not pass
+// for the run of whatever that file holds.
+TEST(FullDiskRecord, NamesTheDumpThatCouldNotBeWritten) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  EngineDir dir;
+  looping_engram(dir);
+  dir.write("SCRIPT", kScriptText);
+  fs::create_symlink("/dev/full", dir.path() / "ENGOUT1.TXT");
+  const pid_t pid = start_child(REPLAY_EXE, {"--record", "RECORD.jsonl", "SCRIPT"}, dir.str(), {});
+  EXPECT_EQ(1, wait_child(pid));
+  const std::string record = dir.read("RECORD.jsonl");
+  nlohmann::json totals = tarnix_record::totals_of(record);
+  EXPECT_EQ(totals["dumps"]["ENGOUT1.TXT"], nlohmann::json({{"failed", true}}));
+  EXPECT_EQ(totals["dumps"]["ENGOUT.TXT"]["bytes"], dir.read("ENGOUT.TXT").size());
+  const auto b = tarnix_record::check_record(record, dir.path(), "RECORD.jsonl", ".");
+  EXPECT_FALSE(b.belongs);
+  EXPECT_EQ(b.note,
+            "RECORD.jsonl is of a run that could not write ENGOUT1.TXT: record the run again with "
+            "--record");
+}
 
 }  // namespace
 }  // namespace engine_test

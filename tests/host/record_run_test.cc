@@ -1,11 +1,13 @@
-// The record of whole runs: the engine's files do not change by a byte, and the record agrees
-// with the trace cycle by cycle, through learning that fills the line table and forgetting.
+// The record of whole runs: the engine's files do not change by a byte, the record agrees with
+// the trace cycle by cycle, through learning that fills the line table and forgetting, and its
+// totals name the dumps as they were written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "formats/checksum.h"
 #include "host/engine.h"
 #include "tests/engine/fixture.h"
 
@@ -149,6 +151,15 @@ TEST(RecordRun, SameFilesAndARecordThatAgreesWithTheTrace) {
   uint64_t action_runs = 0;
   for (const json& a : totals["actions"]) action_runs += a["runs"].get<uint64_t>();
   EXPECT_EQ(action_runs + totals["other_ideas"].get<uint64_t>(), ideas);
+  // What the run ended with: the cycle whose key test read the '$', and each dump as written.
+  EXPECT_EQ(totals["end_cycle"], kCycles);
+  for (const char* f : {"ENGOUT.TXT", "ENGOUT1.TXT", "VISOUT.TXT", "REGRESSION.TXT"}) {
+    const std::string& bytes = recorded.files.at(f);
+    EXPECT_EQ(totals["dumps"][f],
+              json({{"bytes", bytes.size()},
+                    {"crc32", tarnix::crc32_update(0, bytes.data(), bytes.size())}}))
+        << f;
+  }
 }
 
 // A run saved and resumed continues its record where the saved state says it stood, so the

@@ -3,10 +3,12 @@ and resuming (with tarnix-replay both ways), the record, several runs in one pro
 
 from __future__ import annotations
 
+import json
 import shutil
 import signal
 import sys
 import threading
+import zlib
 from pathlib import Path
 
 import pytest
@@ -296,6 +298,29 @@ def test_records_as_dicts_and_as_a_frame(demo):
     pandas = pytest.importorskip("pandas")
     frame = run.records_frame()
     assert isinstance(frame, pandas.DataFrame) and len(frame) == 25
+
+
+def dumps_as_written(folder: Path) -> dict:
+    return {name: {"bytes": len(data), "crc32": zlib.crc32(data)}
+            for name in ("ENGOUT.TXT", "ENGOUT1.TXT", "VISOUT.TXT", "REGRESSION.TXT")
+            for data in [(folder / name).read_bytes()]}
+
+
+def test_the_totals_name_the_dumps_as_written_also_when_resumed(demo):
+    # The tools check a record against the dumps beside it by these.
+    record = demo / "run.jsonl"
+    with tarnix.Run(demo, record=record) as run:
+        run.type("sky")
+        run.run(30)
+        run.save(demo / "st")
+        run.run(20)
+    totals = json.loads(record.read_text().splitlines()[-1])["totals"]
+    assert totals["dumps"] == dumps_as_written(demo)
+    with tarnix.Run.resume(demo / "st", record=record) as resumed:
+        resumed.run(5)
+    totals = json.loads(record.read_text().splitlines()[-1])["totals"]
+    assert totals["cycles"] == 35
+    assert totals["dumps"] == dumps_as_written(demo)
 
 
 def test_records_need_a_record_and_the_frame_needs_pandas(demo, monkeypatch):

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   app.footer(
       "Reads:  in a folder RECORD.jsonl, ENGOUT.TXT, LRN.TXT, LOG.TXT, WORD.TXT, REGRESSION.TXT,\n"
       "        VISOUT.TXT, CONSOLE.TXT (or console.txt) and run.state, each when there\n"
+      "A RECORD.jsonl of another run than the dumps beside it (its last line names the dumps\n"
+      "its run wrote) is left out, with a line on standard error saying why.\n"
       "Exit status: 0 when the runs are the same, 1 when they differ, 2 for a usage error or a\n"
       "run that cannot be read.\n");
   const int parsed = tarnix_cli::parse(app, argc, argv);
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
   if (!run_diff::load_run(a, ra, error) || !run_diff::load_run(b, rb, error)) {
     std::cerr << "tarnix-diff: " << error << "\n";
     return 2;
+  }
+  for (const run_diff::RunView* r : {&ra, &rb}) {
+    if (r->record_note.empty()) continue;
+    std::cerr << "tarnix-diff: " << r->record_note
+              << (r->record_left_out ? " (the record is left out)" : "") << "\n";
   }
   const run_diff::Comparison c = run_diff::compare_runs(ra, rb, "A", "B");
   if (c.same) return 0;

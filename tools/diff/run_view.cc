@@ -7,6 +7,7 @@
 #include "engine/store/registers.h"
 #include "engine/store/state.h"
 #include "formats/limits.h"
+#include "formats/record_identity.h"
 #include "formats/text_file.h"
 #include "host/state_files.h"
 #include "tools/diff/record_lines.h"
@@ -75,22 +76,28 @@ bool read_state(const fs::path& path, RunView& run, bool whole, std::string& err
   return true;
 }
 
-void read_record(const fs::path& path, RunView& run) {
+// The folder's record, unless it is of another run than the dumps beside it.
+void read_record(const fs::path& dir, RunView& run) {
+  const fs::path path = dir / "RECORD.jsonl";
   auto read = tarnix::read_file(path);
   if (!read) return;
+  const auto belonging =
+      tarnix_record::check_record(*read, dir, path.lexically_normal().string(), dir);
+  run.record_note = belonging.note;
+  if (!belonging.belongs) {
+    run.record_left_out = true;
+    return;
+  }
   const auto text = std::make_shared<const std::string>(std::move(*read));
   run.has_record = true;
   run.record_text = text;
   run.record = cycle_lines(*text);
   // The engine's own learned range, from the totals line, when the run ended.
-  const size_t totals = text->rfind("{\"totals\":");
-  if (totals != std::string::npos) {
-    const auto j = nlohmann::json::parse(text->substr(totals), nullptr, false);
-    if (j.is_object() && j["totals"].is_object()) {
-      const auto& t = j["totals"];
-      if (t["memlrn"].is_number_integer()) run.folder.memlrn = t["memlrn"].get<int32_t>();
-      if (t["nodelimit"].is_number_integer()) run.folder.nodelimit = t["nodelimit"].get<int32_t>();
-    }
+  nlohmann::json totals = tarnix_record::totals_of(*text);
+  if (totals.is_object()) {
+    if (totals["memlrn"].is_number_integer()) run.folder.memlrn = totals["memlrn"].get<int32_t>();
+    if (totals["nodelimit"].is_number_integer())
+      run.folder.nodelimit = totals["nodelimit"].get<int32_t>();
   }
   if (!run.end_cycle && !run.record.empty()) {
     const CycleLine last = parse_cycle(run.record.back());
@@ -116,7 +123,7 @@ bool load_folder(const fs::path& dir, RunView& run, std::string& error, bool wit
       !read_state(dir / kStateName, run, false, error)) {
     return false;
   }
-  read_record(dir / "RECORD.jsonl", run);
+  read_record(dir, run);
   return true;
 }
 

@@ -27,6 +27,10 @@ struct RunView {
   std::shared_ptr<const std::string> record_text;  // RECORD.jsonl's bytes
   std::vector<std::string_view> record;            // its cycle lines, as written (into record_text)
   bool has_record = false;
+  // A RECORD.jsonl of another run than the folder's dumps is left out (has_record stays
+  // false); record_note says why, or what could not be checked of a record read.
+  bool record_left_out = false;
+  std::string record_note;
   std::vector<std::string> field;            // the final visual field, 20 rows of 40
   std::optional<std::string> console;        // the console text, when kept
   std::map<std::string, int32_t> registers;  // every register, when a saved state was read

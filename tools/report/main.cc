@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
       "Writes the page to DIR/REPORT.html (or the -o FILE) and says where on standard\n"
       "output: \"tarnix-report: wrote DIR/REPORT.html\". Plots need the run recorded: run it\n"
       "with --record DIR/RECORD.jsonl (tarnix-run DIR SCRIPT -- --record DIR/RECORD.jsonl).\n"
-      "Exit status: 0, 1 when a file cannot be read or the page cannot be written, 2 on a\n"
-      "usage error.",
+      "A record of another run than the dumps in DIR (its last line names the dumps its run\n"
+      "wrote) is left out: the page and a line on standard error say why.\n"
+      "Exit status: 0 (also with a record left out), 1 when a file cannot be read or the page\n"
+      "cannot be written, 2 on a usage error.",
       "tarnix-report"};
   run_report::ReportOptions options;
   app.add_option("DIR", options.dir, "the run folder (default: the current directory)");
@@ -34,10 +36,14 @@ int main(int argc, char** argv) {
   if (const int status = tarnix_cli::parse(app, argc, argv); status >= 0) {
     return status;
   }
-  std::string error;
-  if (!run_report::make_report(options, error)) {
+  std::string error, warning;
+  if (!run_report::make_report(options, error, &warning)) {
     std::fprintf(stderr, "tarnix-report: %s\n", error.c_str());
     return 1;
+  }
+  if (!warning.empty()) {
+    std::fprintf(stderr, "tarnix-report: %s (the record is left out of the page)\n",
+                 warning.c_str());
   }
   std::printf("tarnix-report: wrote %s\n", run_report::output_path(options).c_str());
   return 0;

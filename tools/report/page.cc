@@ -177,10 +177,15 @@ class Page {
       row("Unreadable record lines", num(static_cast<int64_t>(r_->bad_lines)));
     }
     out_ << "</table>\n";
-    if (!r_) {
+    if (!r_ && !in_.record_note.empty()) {
+      out_ << "<p id=\"record-left-out\"><strong>The record is left out:</strong> "
+           << html_text(in_.record_note) << ".</p>\n";
+    } else if (!r_) {
       out_ << "<p>No per-cycle record was found: run the engine with <code>--record "
               "RECORD.jsonl</code> in this folder for plots, typed lines and the cycle of "
               "every learned line.</p>\n";
+    } else if (!in_.record_note.empty()) {
+      out_ << "<p class=\"note\" id=\"record-note\">" << html_text(in_.record_note) << ".</p>\n";
     }
   }
 

@@ -20,6 +20,9 @@ struct ReportInput {
   engram_model::RunFolder folder;
   const RunRecord* record = nullptr;  // none: the page says how to make one
   std::string record_name;
+  // Without a record: why the one there was left out (another run's). With one: what could
+  // not be checked. "" when there is nothing to say.
+  std::string record_note;
   std::vector<std::string> field_rows;  // the final visual field, 40 characters a row
   std::string field_source;             // the file it came from
   std::vector<std::string> page_rows;   // the page the engine reads

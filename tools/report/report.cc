@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "formats/atomic_file.h"
+#include "formats/record_identity.h"
 #include "formats/text_file.h"
 #include "tools/graph/graph.h"
 #include "tools/report/graph_svg.h"
@@ -41,6 +42,40 @@ void add_graph(ReportInput& in, const ReportOptions& options) {
   if (in.graph_svg.empty()) in.graph_note = "No program graph: " + error + "." + kGraphHelp;
 }
 
+// The record, unless there is none or it is of another run than the dumps in `dir` (`in`
+// then says why). False when a record that is there cannot be read.
+bool add_record(const ReportOptions& options, const std::filesystem::path& dir, RunRecord& record,
+                ReportInput& in, std::string& error, std::string* warning) {
+  std::filesystem::path path = options.record;
+  if (path.empty() && std::filesystem::exists(dir / "RECORD.jsonl")) path = dir / "RECORD.jsonl";
+  if (path.empty()) return true;
+  const auto text = tarnix::read_file(path);
+  if (!text) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  // A record given is named as it was given; the folder's own as the folder was.
+  const std::string shown =
+      options.record.empty() ? path.lexically_normal().string() : options.record;
+  const auto belonging = tarnix_record::check_record(*text, dir, shown, options.dir);
+  in.record_note = belonging.note;
+  if (!belonging.belongs) {
+    if (warning) *warning = belonging.note;
+    return true;
+  }
+  parse_record(*text, record);
+  in.record = &record;
+  in.record_name = path.string();
+  // The engine's own learned range, when the record ends with it.
+  if (record.totals.is_object()) {
+    if (record.totals["memlrn"].is_number_integer())
+      in.folder.memlrn = record.totals["memlrn"].get<int32_t>();
+    if (record.totals["nodelimit"].is_number_integer())
+      in.folder.nodelimit = record.totals["nodelimit"].get<int32_t>();
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string output_path(const ReportOptions& options) {
@@ -50,7 +85,7 @@ std::string output_path(const ReportOptions& options) {
   return (dir / "REPORT.html").string();
 }
 
-bool make_report(const ReportOptions& options, std::string& error) {
+bool make_report(const ReportOptions& options, std::string& error, std::string* warning) {
   namespace fs = std::filesystem;
   const fs::path dir = options.dir.empty() ? fs::path(".") : fs::path(options.dir);
   ReportInput in;
@@ -60,20 +95,7 @@ bool make_report(const ReportOptions& options, std::string& error) {
   if (!ec) in.folder.dir = shown;
 
   RunRecord record;
-  fs::path record_path = options.record;
-  if (record_path.empty() && fs::exists(dir / "RECORD.jsonl")) record_path = dir / "RECORD.jsonl";
-  if (!record_path.empty()) {
-    if (!read_record(record_path, record, error)) return false;
-    in.record = &record;
-    in.record_name = record_path.string();
-    // The engine's own learned range, when the record ends with it.
-    if (record.totals.is_object()) {
-      if (record.totals["memlrn"].is_number_integer())
-        in.folder.memlrn = record.totals["memlrn"].get<int32_t>();
-      if (record.totals["nodelimit"].is_number_integer())
-        in.folder.nodelimit = record.totals["nodelimit"].get<int32_t>();
-    }
-  }
+  if (!add_record(options, dir, record, in, error, warning)) return false;
 
   const auto regression = tarnix::read_file(dir / "REGRESSION.TXT");
   const auto visout = tarnix::read_file(dir / "VISOUT.TXT");

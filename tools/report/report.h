@@ -18,7 +18,8 @@ std::string output_path(const ReportOptions& options);
 
 // Reads the run folder and the record, lays out the graph, writes the page. False (with
 // `error`) when the folder or a record named on the command line cannot be read, or the page
-// cannot be written.
-bool make_report(const ReportOptions& options, std::string& error);
+// cannot be written. A record that is not of the run whose dumps are in the folder is left
+// out: the page says why in one line, and `warning` (when given) gets that line.
+bool make_report(const ReportOptions& options, std::string& error, std::string* warning = nullptr);
 
 }  // namespace run_report

@@ -1,7 +1,6 @@
 #include "tools/report/run_record.h"
 
 #include "formats/record_reader.h"
-#include "formats/text_file.h"
 
 namespace run_report {
 
@@ -40,16 +39,6 @@ void parse_record(const std::string& text, RunRecord& r) {
       ++r.bad_lines;
     }
   }
-}
-
-bool read_record(const std::filesystem::path& path, RunRecord& r, std::string& error) {
-  const auto text = tarnix::read_file(path);
-  if (!text) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  parse_record(*text, r);
-  return true;
 }
 
 }  // namespace run_report

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -42,9 +41,7 @@ struct RunRecord {
   size_t bad_lines = 0;   // lines that were not a record object (a cut-off last line)
 };
 
-// Reads `path`; false (with `error`) when it cannot be read.
-bool read_record(const std::filesystem::path& path, RunRecord& record, std::string& error);
-// The same, from the text.
+// Reads the record from its text.
 void parse_record(const std::string& text, RunRecord& record);
 
 }  // namespace run_report

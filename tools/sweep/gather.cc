@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/record_identity.h"
 #include "formats/record_reader.h"
 #include "formats/run_folder.h"
 #include "formats/text_file.h"
@@ -55,6 +56,7 @@ struct Statements {
 struct RecordSummary {
   int64_t end_cycle = -1;
   json totals;
+  std::string left_out;  // why the record was not gathered (another run's), or ""
 };
 
 // One record line's rows.
@@ -112,20 +114,24 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
   RecordSummary summary;
   const auto text = tarnix::read_file(dir / kRecordFile);
   if (!text) return summary;
+  // Named from the sweep's folder, as the database is the same wherever the sweep lies.
+  const fs::path shown = fs::path("runs") / id;
+  const auto belonging =
+      tarnix_record::check_record(*text, dir, (shown / kRecordFile).string(), shown);
+  if (!belonging.belongs) {
+    summary.left_out = belonging.note;
+    return summary;
+  }
   engram_model::RunFolder names;
   std::string error;
   engram_model::load_run_folder(dir, names, error);
   // The learned range the engine found, from the totals line at the record's end.
-  const size_t last = text->rfind("{\"totals\":");
-  if (last != std::string::npos) {
-    const json t = json::parse(text->substr(last), nullptr, false);
-    if (t.is_object() && t["totals"].is_object()) {
-      summary.totals = t["totals"];
-      if (summary.totals["memlrn"].is_number_integer())
-        names.memlrn = summary.totals["memlrn"].get<int32_t>();
-      if (summary.totals["nodelimit"].is_number_integer())
-        names.nodelimit = summary.totals["nodelimit"].get<int32_t>();
-    }
+  summary.totals = tarnix_record::totals_of(*text);
+  if (summary.totals.is_object()) {
+    if (summary.totals["memlrn"].is_number_integer())
+      names.memlrn = summary.totals["memlrn"].get<int32_t>();
+    if (summary.totals["nodelimit"].is_number_integer())
+      names.nodelimit = summary.totals["nodelimit"].get<int32_t>();
   }
   std::optional<std::string> typed;
   for (const std::string_view line : tarnix_record::lines_of(*text)) {
@@ -152,9 +158,11 @@ void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
   for (const ParamValue& p : made.params) insert.bind(i++, static_cast<int64_t>(p.value));
   const bool ended = status.is_object();
   const int64_t exit_status = ended ? int64_of(status, "exit_status") : 0;
-  insert.bind(i++, std::string(!ended ? (fs::exists(dir / kRecordFile) ? "cut" : "pending")
-                               : exit_status == 0 ? "done"
-                                                  : "failed"));
+  // A record of another run makes the run failed: none of its cycles are gathered.
+  const bool failed = (ended && exit_status != 0) || !record.left_out.empty();
+  insert.bind(i++, std::string(failed   ? "failed"
+                               : !ended ? (fs::exists(dir / kRecordFile) ? "cut" : "pending")
+                                        : "done"));
   if (ended) {
     insert.bind(i++, exit_status);
   } else {
@@ -177,8 +185,11 @@ void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
   } else {
     insert.bind_null(i++);
   }
+  // What the run said when it failed, else why its record was left out.
   if (ended && status["message"].is_string() && !status["message"].get<std::string>().empty()) {
     insert.bind(i++, status["message"].get<std::string>());
+  } else if (!record.left_out.empty()) {
+    insert.bind(i++, record.left_out);
   } else {
     insert.bind_null(i++);
   }

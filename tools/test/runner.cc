@@ -145,6 +145,12 @@ class Session {
       r.failures.push_back({c.line, "a run of the case", error, 1, ""});
       return;
     }
+    // The case's own run wrote both: a record that does not match its dumps is a run that
+    // could not write them.
+    if (view.record_left_out) {
+      r.failures.push_back({c.line, "a run of the case", view.record_note, 1, ""});
+      return;
+    }
     r.failures = check_run(c, view, run.status);
     if (c.snapshot) {
       const fs::path approved = suite.dir / "approved" / file_name_of(c.name);
