@@ -1,5 +1,8 @@
 #include "host/node_names.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/store/registers.h"
 #include "formats/node_label.h"
 #include "formats/nodes.h"

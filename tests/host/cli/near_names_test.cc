@@ -19,11 +19,18 @@ TEST(NearNames, EachSlipCountsOne) {
     size_t slips;
   };
   const Slip kSlips[] = {
-      {"print", "print", 0}, {"Print", "pRINT", 0},  // the case is no slip
-      {"prnt", "print", 1},  {"prinnt", "print", 1}, {"prant", "print", 1},
+      {"print", "print", 0},
+      {"Print", "pRINT", 0},  // the case is no slip
+      {"prnt", "print", 1},
+      {"prinnt", "print", 1},
+      {"prant", "print", 1},
       {"pritn", "print", 1},  // two neighbours swapped
       {"ptinr", "print", 2},  // two apart swapped: two changes
-      {"", "print", 5},      {"print", "", 5},       {"checkpoint", "chekpiont", 2},
+      {"", "print", 5},
+      {"print", "", 5},
+      {"checkpoint", "chekpiont", 2},
+      // Longer than the table kept on the stack.
+      {"a name longer than thirty-two characters", "a name longer than thirty-two charactres", 1},
   };
   for (const Slip& s : kSlips) EXPECT_EQ(slips(s.a, s.b), s.slips) << s.a << " / " << s.b;
 }
