@@ -291,7 +291,7 @@ TEST(Lint, SuggestsTheFoldersSpellingOfABuiltIn) {
             "datfind: did you mean dfind? (as written it is a new node)\n");
 }
 
-// A name used on one line only is taken for a slip of a name used on several: the nearest,
+// A name used only once is taken for a slip of a name used more often: the nearest,
 // and of equally near ones the most used. Nothing is said of a lone name near other lone ones
 // only: which of them would be the slip?
 TEST(Lint, LoneNameSaysTheNameItMayHaveMeant) {
