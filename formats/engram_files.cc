@@ -1,5 +1,6 @@
 #include "formats/engram_files.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -183,7 +184,7 @@ bool read_engram_folder(const std::filesystem::path& dir, EngramFolder& f, std::
   const std::filesystem::path lrn_path = dir / "LRN.TXT";
   TextIn lrn;
   if (!lrn.open(lrn_path.string())) {
-    error = "cannot read " + lrn_path.string();
+    error = "cannot read " + lrn_path.string() + ": " + std::strerror(errno);
     return false;
   }
   const LinkLoad load =

@@ -140,8 +140,8 @@ struct EngramFolder {
   std::optional<std::string> vis, vis1;  // VIS.TXT, VIS1.TXT as text
 };
 
-// Reads the engram files of `dir`. False (with `error`) when LRN.TXT cannot be read or the
-// engine's load refuses it.
+// Reads the engram files of `dir`. False (with `error`) when LRN.TXT cannot be read (with the
+// system's reason) or the engine's load refuses it.
 bool read_engram_folder(const std::filesystem::path& dir, EngramFolder& folder, std::string& error);
 
 // The start state PARAM.TXT gives start-up, or nullopt when start-up refuses the file before it.

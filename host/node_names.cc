@@ -1,8 +1,12 @@
 #include "host/node_names.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/store/registers.h"
 #include "formats/node_label.h"
 #include "formats/nodes.h"
+#include "host/cli/near_names.h"
 
 namespace tarnix {
 
@@ -16,6 +20,19 @@ std::string log_name(const State& s, int32_t n) {
 }
 
 int32_t word_base(const State& s) { return s.wordbase != 0 ? s.wordbase : kWordBase; }
+
+// Every name a node can be given by: LOG.TXT's, then the built-in ones.
+std::vector<std::string> node_names(const State& s) {
+  std::vector<std::string> names;
+  for (int32_t n = 0; n < kNameCount; ++n) {
+    std::string name = log_name(s, n);
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+  size_t count = 0;
+  const BuiltinNode* builtins = builtin_nodes(count);
+  for (size_t i = 0; i < count; ++i) names.push_back(builtins[i].name);
+  return names;
+}
 
 }  // namespace
 
@@ -42,12 +59,14 @@ bool parse_int(const std::string& text, int32_t& value) {
 bool find_node(const State& s, const std::string& arg, int32_t& node, std::string& error) {
   if (parse_int(arg, node)) return true;
   if (arg.size() > 2 && arg.front() == '(' && arg.back() == ')') {
-    const int k = s.words.find(arg.substr(1, arg.size() - 2));
+    const std::string word = arg.substr(1, arg.size() - 2);
+    const int k = s.words.find(word);
     if (k > 0) {
       node = add32(word_base(s), k);
       return true;
     }
-    error = "no word " + arg + " in WORD.TXT";
+    const std::string* near = tarnix_cli::nearest_name(word, s.words.words());
+    error = "no word " + arg + " in WORD.TXT" + (near ? ": did you mean (" + *near + ")?" : "");
     return false;
   }
   for (int32_t n = 0; n < kNameCount; ++n) {
@@ -60,7 +79,7 @@ bool find_node(const State& s, const std::string& arg, int32_t& node, std::strin
     node = b->number;
     return true;
   }
-  error = "no node named \"" + arg + "\"";
+  error = "no node named \"" + arg + "\"" + tarnix_cli::did_you_mean(arg, node_names(s));
   return false;
 }
 

@@ -3,26 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/cli/near_names.h"
+
 namespace tarnix_cli {
 namespace {
-
-// The edit distance with two neighbouring letters swapped counting as one edit, the commonest
-// slip of the fingers.
-size_t distance(const std::string& a, const std::string& b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
-}
 
 // Every name `app` answers to, with its dashes: "--checkpoint", "-o".
 std::vector<std::string> option_names(const CLI::App& app) {
@@ -33,6 +17,10 @@ std::vector<std::string> option_names(const CLI::App& app) {
     for (const std::string& name : option->get_snames()) names.push_back("-" + name);
   }
   return names;
+}
+
+std::string without_dashes(const std::string& name) {
+  return name.substr(std::min(name.find_first_not_of('-'), name.size()));
 }
 
 bool looks_like_option(const std::string& word) {
@@ -53,22 +41,22 @@ const CLI::Option* known_option(const CLI::App& app, const std::string& word) {
 
 std::string closest_option(const CLI::App& app, const std::string& typed) {
   const std::string name = typed.substr(0, typed.find('='));
-  std::string best, only_start;
-  size_t best_distance = 3, starts = 0;
-  for (const std::string& candidate : option_names(app)) {
-    // One slip in a short name, two in a long one: "-x" must not become "-o".
-    const size_t allowed = candidate.size() >= 8 ? 2 : candidate.size() >= 4 ? 1 : 0;
-    const size_t d = distance(name, candidate);
-    if (d <= allowed && d < best_distance) {
-      best = candidate;
-      best_distance = d;
-    }
-    if (name.size() >= 4 && candidate.rfind(name, 0) == 0) {
-      only_start = candidate;
+  // Names are compared without their dashes: "-werror" is --werror typed with one dash.
+  const std::vector<std::string> options = option_names(app);
+  std::vector<std::string> bare;
+  for (const std::string& option : options) bare.push_back(without_dashes(option));
+  if (const std::string* near = nearest_name(without_dashes(name), bare)) {
+    return options[static_cast<size_t>(near - bare.data())];
+  }
+  // Else the only option a long enough beginning starts.
+  std::string only_start;
+  size_t starts = 0;
+  for (const std::string& option : options) {
+    if (name.size() >= 4 && option.rfind(name, 0) == 0) {
+      only_start = option;
       ++starts;
     }
   }
-  if (!best.empty()) return best;
   return starts == 1 ? only_start : "";
 }
 

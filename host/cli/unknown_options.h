@@ -8,9 +8,9 @@
 
 namespace tarnix_cli {
 
-// The option of `app` that `typed` ("--chekpoint", "-x", "--werr") most likely meant: one a
-// letter or two away (a letter left out, added, changed or two swapped), or the only one it
-// begins; "" when none is close.
+// The option of `app` that `typed` ("--chekpoint", "-x", "--werr") most likely meant: the
+// nearest one by near_names.h, dashes aside, or else the only one it begins (from 4
+// characters on); "" when none is close.
 std::string closest_option(const CLI::App& app, const std::string& typed);
 
 // Throws CLI::ParseError naming every word of `words` (up to a `--`) that looks like an option

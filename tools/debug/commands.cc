@@ -4,6 +4,7 @@
 
 #include "engine/store/registers.h"
 #include "formats/nodes.h"
+#include "host/cli/near_names.h"
 #include "host/node_names.h"
 #include "tools/debug/debugger.h"
 
@@ -24,6 +25,8 @@ struct Command {
 struct CommandTable {
   static const Command kAll[];
   static const Command* find(const std::string& word);
+  // ": did you mean NAME?" for the command `word` may have meant, or "".
+  static std::string near(const std::string& word);
 };
 
 const Command CommandTable::kAll[] = {
@@ -130,6 +133,12 @@ const Command* CommandTable::find(const std::string& word) {
   return prefixes == 1 ? prefix : nullptr;
 }
 
+std::string CommandTable::near(const std::string& word) {
+  std::vector<std::string> names;
+  for (const Command& c : kAll) names.push_back(c.name);
+  return tarnix_cli::did_you_mean(word, names);
+}
+
 namespace {
 
 Args split(const std::string& line) {
@@ -145,7 +154,10 @@ bool Debugger::execute(const std::string& line) {
   Args words = split(line);
   if (words.empty()) return false;
   const Command* c = CommandTable::find(words[0]);
-  if (c == nullptr) return fail("unknown command \"" + words[0] + "\" (help lists the commands)");
+  if (c == nullptr) {
+    return fail("unknown command \"" + words[0] + "\"" + CommandTable::near(words[0]) +
+                " (help lists the commands)");
+  }
   raw_line_ = line;
   words.erase(words.begin());
   const bool goes_on = (this->*(c->run))(words);
@@ -259,7 +271,7 @@ bool Debugger::cmd_break(const Args& a) {
     for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
     if (!split_condition(text, reg, op, value)) return fail("usage: break when REG OP VALUE");
     const Register* r = find_register(reg);
-    if (r == nullptr) return fail("no register \"" + reg + "\"");
+    if (r == nullptr) return no_register(reg);
     static const std::pair<const char*, Op> kOps[] = {
         {"==", Op::kEq}, {"=", Op::kEq}, {"!=", Op::kNe}, {"<", Op::kLt},
         {"<=", Op::kLe}, {">", Op::kGt}, {">=", Op::kGe}};
@@ -363,7 +375,7 @@ bool Debugger::cmd_help(const Args& a) {
     return false;
   }
   const Command* c = CommandTable::find(a[0]);
-  if (c == nullptr) return fail("no command \"" + a[0] + "\"");
+  if (c == nullptr) return fail("no command \"" + a[0] + "\"" + CommandTable::near(a[0]));
   say(std::string(c->usage) + (*c->alias ? "   (short: " + std::string(c->alias) + ")" : ""));
   say("  " + std::string(c->summary));
   // The further text, wrapped at 90 columns.

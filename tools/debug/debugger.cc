@@ -2,6 +2,10 @@
 
 #include <signal.h>
 
+#include <vector>
+
+#include "engine/store/registers.h"
+#include "host/cli/near_names.h"
 #include "host/node_names.h"
 
 namespace tarnix {
@@ -270,6 +274,14 @@ bool Debugger::node_arg(const std::string& arg, int32_t& node) {
   if (find_node(*s_, arg, node, error)) return true;
   fail(error);
   return false;
+}
+
+bool Debugger::no_register(const std::string& name, const std::string& more) {
+  size_t count = 0;
+  const Register* all = registers(count);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) names.push_back(all[i].name);
+  return fail("no register \"" + name + "\"" + tarnix_cli::did_you_mean(name, names) + more);
 }
 
 std::string Debugger::line_text(int32_t j) const {

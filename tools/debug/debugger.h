@@ -185,6 +185,8 @@ class Debugger : public Observer {
   std::string after_command() const;   // the typed line after its command and one blank
   std::string file_argument() const;   // that, without blanks around it: a file's name
   bool node_arg(const std::string& arg, int32_t& node);
+  // The error for a register name that is none, with the one it may have meant and `more`.
+  bool no_register(const std::string& name, const std::string& more = "");
   std::string line_text(int32_t j) const;
   void say_meaning(int32_t n);
 

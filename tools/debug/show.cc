@@ -37,7 +37,7 @@ bool Debugger::cmd_print(const Args& a) {
   }
   for (const std::string& name : a) {
     const Register* r = find_register(name);
-    if (r == nullptr) return fail("no register \"" + name + "\" (print alone lists them all)");
+    if (r == nullptr) return no_register(name, " (print alone lists them all)");
     regs.push_back(r);
   }
   for (const Register* r : regs) {

@@ -264,7 +264,7 @@ void Debugger::apply(const HandSet& h) {
 bool Debugger::cmd_set(const Args& a) {
   if (a.size() != 2) return fail("usage: set REG VALUE");
   const Register* r = find_register(a[0]);
-  if (r == nullptr) return fail("no register \"" + a[0] + "\"");
+  if (r == nullptr) return no_register(a[0]);
   const std::string name = r->name;
   if (name == "cyccnt" || name == "at_key_test") {
     return fail("set: " + name + " tells the debugger where the run stands: it is not set");

@@ -69,7 +69,7 @@ bool Debugger::cmd_watch(const Args& a) {
   b.kind = BreakKind::kWatch;
   if (a.size() == 1) {
     const Register* r = find_register(a[0]);
-    if (r == nullptr) return fail("no register \"" + a[0] + "\"");
+    if (r == nullptr) return no_register(a[0]);
     b.reg = r->field;
     b.reg_name = r->name;
   } else if (a.size() == 3 && a[0] == "node") {
@@ -101,7 +101,7 @@ bool Debugger::cmd_display(const Args& a) {
     return false;
   }
   for (const std::string& name : a) {
-    if (find_register(name) == nullptr) return fail("no register \"" + name + "\"");
+    if (find_register(name) == nullptr) return no_register(name);
   }
   displays_.push_back({next_break_++, a});
   const Display& d = displays_.back();

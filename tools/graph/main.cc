@@ -2,10 +2,30 @@
 // standard output.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
 
 #include "host/cli/command_line.h"
 #include "tools/graph/graph.h"
+
+namespace {
+
+// The graph is drawn from the compiled engram: a folder with its source but no LRN.TXT was
+// never compiled, and the way to compile it is said, DIR as typed.
+std::string compile_hint(const std::string& dir) {
+  std::error_code ec;
+  const std::filesystem::path folder(dir);
+  if (!std::filesystem::exists(folder / "ENGRAM.TXT", ec) ||
+      std::filesystem::exists(folder / "LRN.TXT", ec)) {
+    return "";
+  }
+  return " (" + dir + " has ENGRAM.TXT but was never compiled: tarnix-run " + dir +
+         " compiles and runs it; fennick then lorvex in " + dir + " only compile it)";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -14,6 +34,7 @@ int main(int argc, char** argv) {
       "lines dashed with their constant, interrupt vectors of node 1 as entries, data lines in\n"
       "a cluster. Draw it with: tarnix-graph | dot -Tsvg > graph.svg\n"
       "Reads:  LRN.TXT (ENGOUT.TXT with --learned), LOG.TXT, WORD.TXT, PARAM.TXT in DIR\n"
+      "A folder with ENGRAM.TXT but no LRN.TXT was never compiled: tarnix-run DIR compiles it.\n"
       "Exit status: 0, 1 when LRN.TXT (or ENGOUT.TXT) cannot be read, 2 on a usage error.",
       "tarnix-graph"};
   std::string dir = ".";
@@ -29,8 +50,11 @@ int main(int argc, char** argv) {
   }
   engram_model::RunFolder folder;
   std::string error, dot;
-  if (!engram_model::load_run_folder(dir, folder, error) ||
-      !engram_model::program_graph(folder, options, dot, error)) {
+  if (!engram_model::load_run_folder(dir, folder, error)) {
+    std::fprintf(stderr, "tarnix-graph: %s%s\n", error.c_str(), compile_hint(dir).c_str());
+    return 1;
+  }
+  if (!engram_model::program_graph(folder, options, dot, error)) {
     std::fprintf(stderr, "tarnix-graph: %s\n", error.c_str());
     return 1;
   }

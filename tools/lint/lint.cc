@@ -88,6 +88,7 @@ Findings check(const Sources& sources) {
     const Numbering numbering = number_lines(lines, *sources.ary, words, out);
     check_duplicates(numbering, out);
     check_builtin_names(numbering, out);
+    check_lone_names(numbering, out);
     check_programs(numbering, start_state(params, out), out);
   }
   sort_findings(out);

@@ -44,4 +44,8 @@ void check_duplicates(const Numbering& numbering, Findings& out);
 // the compiler takes for a new node that does nothing.
 void check_builtin_names(const Numbering& numbering, Findings& out);
 
+// A new name used only once and close to a name used more often: most likely that name
+// misspelled. Runs after check_builtin_names, whose findings it does not repeat.
+void check_lone_names(const Numbering& numbering, Findings& out);
+
 }  // namespace lint

@@ -107,11 +107,11 @@ int run_plan(const Plan& plan, std::ostream& out) {
     return 1;
   }
   if (steps.empty())
-    out << "tarnix-run: no ENGRAM.TXT in " << plan.dir.string()
+    out << "tarnix-run: no ENGRAM.TXT in " << plan.typed_dir
         << ": running the compiled engram as it is\n";
   for (const Step& step : steps) {
     out << "tarnix-run: " << shown(step.words);
-    if (!step.in_callers_folder) out << " in " << plan.dir.string();
+    if (!step.in_callers_folder) out << " in " << plan.typed_dir;
     out << std::endl;
     const int status = run_child(plan, step, out);
     if (status != 0) {
@@ -121,14 +121,14 @@ int run_plan(const Plan& plan, std::ostream& out) {
     }
   }
   if (::chdir(plan.dir.c_str()) != 0) {
-    std::cerr << "tarnix-run: cannot enter " << plan.dir.string() << ": " << std::strerror(errno)
+    std::cerr << "tarnix-run: cannot enter " << plan.typed_dir << ": " << std::strerror(errno)
               << "\n";
     return 1;
   }
   // The engine runs in DIR: its messages name that folder as the user did.
   ::setenv(tarnix::kFolderVariable, plan.typed_dir.c_str(), 1);
   const std::vector<std::string> engine = engine_step(plan);
-  out << "tarnix-run: " << shown(engine) << " in " << plan.dir.string() << std::endl;
+  out << "tarnix-run: " << shown(engine) << " in " << plan.typed_dir << std::endl;
   const std::string path = (plan.bin / engine[0]).string();
   std::vector<char*> argv = argv_of(engine);
   ::execv(path.c_str(), argv.data());

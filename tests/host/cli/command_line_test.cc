@@ -216,7 +216,14 @@ TEST(CommandLine, AFileThatCannotBeReadIsTheWorkFailingNotAUsageError) {
        "cannot read the plan missing.toml: No such file or directory"},
       {"tarnix-sweep", SWEEP_EXE, {"folder"}, "cannot read the plan folder: not a file"},
       {"tarnix-export", EXPORT_EXE, {"missing", "."}, "missing: No such file or directory"},
-      {"tarnix-report", REPORT_EXE, {"missing"}, "cannot read missing/LRN.TXT"},
+      {"tarnix-report",
+       REPORT_EXE,
+       {"missing"},
+       "cannot read missing/LRN.TXT: No such file or directory"},
+      {"tarnix-graph",
+       GRAPH_EXE,
+       {"missing"},
+       "cannot read missing/LRN.TXT: No such file or directory"},
   };
   for (const Refused& c : kRefused) {
     const std::string shown = c.name + (" " + testing::PrintToString(c.args));

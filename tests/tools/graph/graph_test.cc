@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "tests/support/support.h"
 
@@ -152,6 +154,45 @@ TEST(GraphLoad, RefusesAMissingOrDamagedEngram) {
   for (const char* bad : {"1 2 3 4\n", "1 2 3 4 x\n", "1 2 3 4 5 6\n", "1 2 3 4 99999999999\n"}) {
     dir.write("LRN.TXT", bad);
     EXPECT_FALSE(engram_model::load_run_folder(dir.path(), f, error)) << bad;
+  }
+}
+
+// The program on a folder it cannot draw: the system's reason, the folder as typed, and for a
+// folder with a source but no compiled engram, how to compile it.
+TEST(GraphProgram, SaysWhyItCannotReadTheEngramAndHowToCompileIt) {
+  struct Refused {
+    const char* typed;
+    bool source;         // the folder holds ENGRAM.TXT
+    bool lrn_is_folder;  // and a folder named LRN.TXT
+    std::string err;
+  };
+  const std::string hint = " has ENGRAM.TXT but was never compiled: tarnix-run ";
+  const Refused kRefused[] = {
+      {"typo2", false, false,
+       "tarnix-graph: cannot read typo2/LRN.TXT: No such file or directory\n"},
+      {"mine", true, false,
+       "tarnix-graph: cannot read mine/LRN.TXT: No such file or directory (mine" + hint +
+           "mine compiles and runs it; fennick then lorvex in mine only compile it)\n"},
+      {".", true, false,
+       "tarnix-graph: cannot read ./LRN.TXT: No such file or directory (." + hint +
+           ". compiles and runs it; fennick then lorvex in . only compile it)\n"},
+      // An LRN.TXT that is there but cannot be read: the reason alone.
+      {"mine", true, true, "tarnix-graph: cannot read mine/LRN.TXT: Is a directory\n"},
+  };
+  for (const Refused& r : kRefused) {
+    SCOPED_TRACE(r.err);
+    test_support::TempDir caller, capture;
+    const std::filesystem::path folder = caller.path() / r.typed;
+    if (r.source) {
+      std::filesystem::create_directories(folder);
+      test_support::write_file(folder / "ENGRAM.TXT", "");
+    }
+    if (r.lrn_is_folder) std::filesystem::create_directory(folder / "LRN.TXT");
+    EXPECT_EQ(test_support::run_program(GRAPH_EXE, {r.typed}, caller.path(), capture.path() / "out",
+                                        "", capture.path() / "err"),
+              1);
+    EXPECT_EQ(test_support::read_file(capture.path() / "err"), r.err);
+    EXPECT_EQ(test_support::read_file(capture.path() / "out"), "");
   }
 }
 

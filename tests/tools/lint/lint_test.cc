@@ -162,6 +162,16 @@ const Case kCases[] = {
      {good() + src('2', "m1", "no", "main", "Print")},
      "ENGRAM.TXT:4:45: warning",
      "builtin-name"},
+    {"RelationMisspelledOnce",
+     {good() + src('1', "(sky)", "color", "(blue)", "null") +
+      src('1', "(snow)", "colour", "(white)", "null")},
+     "ENGRAM.TXT:5:17: warning",
+     "lone-name"},
+    // A misspelled built-in the engram also uses rightly is said once, as a built-in.
+    {"MisspelledActionUsedRightlyElsewhere",
+     {good() + src('2', "m1", "yes", "main", "print") + src('2', "m1", "no", "main", "prnt")},
+     "ENGRAM.TXT:5:45: warning",
+     "builtin-name"},
     {"WordTooLong",
      {good() + "1 (rose)        color         (abcdefghijklm)\n"},
      "ENGRAM.TXT:4:31: warning",
@@ -279,6 +289,23 @@ TEST(Lint, SuggestsTheFoldersSpellingOfABuiltIn) {
   EXPECT_EQ(found,
             "no: a built-in name, but ARY.TXT does not name its node, so it is a new node\n"
             "datfind: did you mean dfind? (as written it is a new node)\n");
+}
+
+// A name used only once is taken for a slip of a name used more often: the nearest,
+// and of equally near ones the most used. Nothing is said of a lone name near other lone ones
+// only: which of them would be the slip?
+TEST(Lint, LoneNameSaysTheNameItMayHaveMeant) {
+  const std::string engram =
+      good() + src('1', "(sky)", "shed", "(blue)", "null") +
+      src('1', "(snow)", "shed", "(white)", "null") + src('1', "(sky)", "shade", "(grey)", "null") +
+      src('1', "(snow)", "shade", "(grey)", "null") +
+      src('1', "(rose)", "shade", "(pink)", "null") + src('1', "(rose)", "shad", "(dark)", "null") +
+      src('1', "(rose)", "glow", "(dim)", "null") + src('1', "(sky)", "glows", "(dim)", "null");
+  std::string found;
+  for (const std::string& line : findings_of({engram})) found += line + "\n";
+  EXPECT_EQ(found,
+            "ENGRAM.TXT:9:17: warning: shad: used only here; did you mean shade (used 3 times)? "
+            "[lone-name]\n");
 }
 
 // Every file the tools or the engine cannot do without is an error, each named once: the

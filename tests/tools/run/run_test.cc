@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,42 @@ TEST(Run, ScriptedRunOfASourceFolderMatchesARunByHand) {
   EXPECT_EQ(r.out.substr(r.out.size() - console.size()), console);
   for (const char* file : {"WORD.TXT", "LRN.TXT", "TRACE.TXT", "ENGOUT.TXT", "VISOUT.TXT"}) {
     EXPECT_EQ(first_difference(read_file(expected / file), read_file(mine / file)), "") << file;
+  }
+}
+
+// Every step names the engram folder as it was typed, relative or not, never as made absolute
+// for the steps; the script is handed on absolute, since the engine runs in the folder.
+TEST(Run, StepsNameTheFolderAsTyped) {
+  TempDir caller;
+  fs::create_directories(caller.path() / "runs" / "mine");
+  copy_case("programs-calls", caller.path() / "runs" / "mine");
+  fs::create_directories(caller.path() / "compiled");
+  copy_case("startup-interrupts", caller.path() / "compiled");
+  const std::string mine_script = (caller.path() / "runs" / "mine" / "SCRIPT").string();
+  const std::string compiled_script = (caller.path() / "compiled" / "SCRIPT").string();
+  struct Typed {
+    std::vector<std::string> args;
+    std::vector<std::string> steps;
+  };
+  const Typed kTyped[] = {
+      {{"runs/mine/", "runs/mine/SCRIPT"},
+       {"tarnix-run: fennick in runs/mine/", "tarnix-run: tarnix-lint runs/mine/",
+        "tarnix-run: lorvex in runs/mine/",
+        "tarnix-run: tarnix-replay " + mine_script + " in runs/mine/"}},
+      {{"compiled", "compiled/SCRIPT"},
+       {"tarnix-run: no ENGRAM.TXT in compiled: running the compiled engram as it is",
+        "tarnix-run: tarnix-replay " + compiled_script + " in compiled"}},
+  };
+  for (const Typed& t : kTyped) {
+    SCOPED_TRACE(t.args[0]);
+    const Ran r = run(caller.path(), t.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> steps;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("tarnix-run: ", 0) == 0) steps.push_back(line);
+    }
+    EXPECT_EQ(steps, t.steps);
   }
 }
 
