@@ -247,7 +247,11 @@ PYBIND11_MODULE(_core, m) {
                throw py::error_already_set();
              }
            })
-      .def("flush_record", [](Engine& e) { e.run.flush_record(); })
+      .def("flush_record",
+           [](Engine& e) {
+             Busy busy(e.busy_flag);  // not while the cycles write to the record
+             e.run.flush_record();
+           })
       .def("register",
            [](Engine& e, const std::string& name) -> py::object {
              const tarnix::Register* r = tarnix::find_register(name);

@@ -20,9 +20,9 @@ tarnix::RunOptions options_of(const Settings& settings) {
   // A run without its trace has none to continue.
   options.new_trace = settings.new_trace || !settings.trace;
   options.trace = settings.trace;
+  options.quiet = true;  // a library prints nothing: the messages go to Python
   // run.save() may come at any cycle's end; it reads the trace back for its checksum
   // rather than the run keeping one as it goes (may_save).
-  options.quiet = true;  // a library prints nothing: the messages go to Python
   return options;
 }
 

@@ -297,10 +297,10 @@ class Run:
         return False
 
     def end(self) -> int:
-        """Ends the run as a typed ``$`` does, after the lines still waiting, and writes the
-        dumps: 0. When a file of the run could not be written (a full disk), raises
-        :class:`OSError` naming it; the call that ended the run (this one, or the cycle that
-        read a typed ``$``) raises, once. Ending an ended run does nothing but return the
+        """Ends the run as a typed ``$`` does, after the lines still waiting, writes the
+        dumps and returns 0. A file of the run that could not be written (a full disk)
+        raises :class:`OSError` naming it, from the call that ended the run: this one, or
+        the cycle that read a typed ``$``. Ending an ended run does nothing but return the
         status the programs would exit with (1 after such a failure)."""
         return self._engine.end()
 
