@@ -59,7 +59,7 @@ def test_ctrl_c_stops_a_long_call_at_a_cycle_end_and_the_run_goes_on(demo, tmp_p
     assert status == 0, child.stderr.read()
     assert said[-1].startswith("stopped ") and set(said[:-1]) == {"running"}, said
     stopped = int(said[-1].split()[1])
-    assert stopped > 50
+    assert stopped >= 50  # "sky" was read
 
     # The '$' of end() is read at the key test of the cycle after the last one run.
     (replayed / "SCRIPT").write_text(f"0 \n50 sky\n{stopped + 11} $\n")

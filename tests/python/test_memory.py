@@ -1,6 +1,8 @@
 """A long run's memory does not grow with its length: a child interpreter runs the demo for
-ten million cycles, its console text kept as a tail or written whole to a file, and says
-at ten points along the way how much memory it holds (resident, and in-memory files)."""
+four million cycles, its console text kept as a tail or written whole to a file, and says
+at ten points along the way how much memory it holds (resident, and in-memory files). Ten
+million cycles took over a minute with the rest of the suite beside it on two cores;
+bench/python/long_run_memory.py runs them."""
 
 from __future__ import annotations
 
@@ -9,7 +11,7 @@ import sys
 
 import pytest
 
-CYCLES = 10_000_000
+CYCLES = 4_000_000
 POINTS = 10
 BOUND = 64 << 20
 
