@@ -5,7 +5,6 @@ with, what tarnix-replay prints for the same lines at the same cycles."""
 from __future__ import annotations
 
 import shutil
-from pathlib import Path
 
 import pytest
 import tarnix
