@@ -65,9 +65,9 @@ class SignalCheck : public tarnix_python::StopCheck {
 struct Engine {
   explicit Engine(const tarnix_python::Settings& settings) : run(settings) {}
 
-  // The engine's work, one call at a time. A long call (run, end) lets other
-  // threads have the interpreter's lock meanwhile; one cycle or one idea, about a
-  // microsecond, keeps it: releasing and taking it back would cost a third as much again.
+  // The engine's work, one call at a time. A long call (run, end) lets other threads have the
+  // interpreter's lock meanwhile; one cycle or one idea, about a microsecond, keeps it:
+  // releasing and taking it back would cost a third as much again.
   template <typename F>
   auto released(F f) {
     Busy busy(busy_flag);
@@ -219,7 +219,10 @@ PYBIND11_MODULE(_core, m) {
       .def("type",
            [](Engine& e, const std::string& text) {
              e.check_open();
-             e.run.type(text);
+             e.held([&] {  // the queue is the engine's while its cycles run
+               e.run.type(text);
+               return 0;
+             });
            })
       // Reading the text flushes the console's writer: not while the cycles write to it.
       .def("console_text",
