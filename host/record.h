@@ -63,6 +63,8 @@ class Record : public Observer, public SavedPart {
   uint64_t length() const { return length_; }
   void flush() override { out_.flush(); }
   bool failed() const { return out_.failed(); }
+  // The system's error number of the first failure (0 when none was given).
+  int error() const { return out_.error(); }
 
   // The saved part: length and totals; a resumed run checks the file holds that much, then
   // continues it (or, when the saved run had no record, starts one). A live run taken back

@@ -21,6 +21,10 @@ struct RunOptions {
   bool may_save = false;   // the state may be saved at any moment (the debugger's save)
   bool trace = true;       // false: TRACE.TXT is not written (the Python module's choice)
   std::string folder;      // the run's folder as its user named it, for messages; "" is ./
+  // true: what the run tells its user beside the console (a file it could not open or write)
+  // is kept in Session::messages() instead of printed on standard error (a library prints
+  // nothing: the Python module)
+  bool quiet = false;
 };
 
 // The variable through which a program that runs the engine in another folder (tarnix-run)

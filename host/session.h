@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/cycle/driver.h"
 #include "engine/store/console.h"
@@ -45,6 +46,9 @@ class Session {
   // The reason of a refusal the console could not tell (a saved state refused, an output path
   // that could not be written); empty when the console told it.
   const std::string& error() const { return error_; }
+  // With options.quiet, what the run would have printed on standard error, one message each
+  // (without the program's name); empty otherwise.
+  const std::vector<std::string>& messages() const { return messages_; }
 
   State& state() { return *state_; }
   CycleStepper& cycles() { return cycles_; }
@@ -58,6 +62,8 @@ class Session {
 
  private:
   Session(StatePtr owned, State* state, std::string dir, Console& console, RunOptions options);
+  // Where messages beside the console are kept; null: they are printed.
+  std::vector<std::string>* kept() { return options_.quiet ? &messages_ : nullptr; }
 
   std::string dir_;
   Console& console_;
@@ -71,6 +77,7 @@ class Session {
   Start started_ = Start::kRefused;
   bool finished_ = false;
   std::string error_;
+  std::vector<std::string> messages_;
 };
 
 }  // namespace tarnix

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/cycle/driver.h"
 #include "engine/cycle/params.h"
@@ -46,15 +48,24 @@ std::string shown_folder(const std::string& dir, const RunOptions& options) {
   return folder;
 }
 
-// An input file that could not be read: the console's own line, then, on standard error,
+// Where the run's messages beside the console go: standard error after the program's name,
+// or, when `kept` is given, that list, for a caller that prints nothing itself.
+void tell(std::vector<std::string>* kept, const std::string& text) {
+  if (kept != nullptr) {
+    kept->push_back(text);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+  }
+}
+
+// An input file that could not be read: the console's own line, then, beside the console,
 // the file, its folder and the system's reason (errno as the failed open left it).
 void say_missing(Console& con, const char* console_line, const char* file,
-                 const std::string& folder) {
+                 const std::string& folder, std::vector<std::string>* kept) {
   const int error = errno;
   con.write(console_line, std::strlen(console_line));
   con.flush();
-  std::fprintf(stderr, "%s: cannot open %s in %s: %s\n", program_invocation_short_name, file,
-               folder.c_str(), std::strerror(error));
+  tell(kept, std::string("cannot open ") + file + " in " + folder + ": " + std::strerror(error));
 }
 
 // Reads the picture (or the page) in units of 41 characters per row, echoing each cell to the
@@ -149,22 +160,23 @@ bool read_params(State& s) {
 }
 
 // Start-up up to the first cycle; false when the run ends before it.
-bool start(State& s, const std::string& dir, const std::string& folder) {
+bool start(State& s, const std::string& dir, const std::string& folder,
+           std::vector<std::string>* kept) {
   Console& con = *s.console;
   s.trace.open(path_in(dir, kTraceFile), kTraceFile);
   s.trace.f(" Vannic Code\n");
   s.trace.f(" Revision 0, size 16k\n");
   open_run_files(s, dir);
   if (!s.vis_in.open(path_in(dir, "VIS.TXT"))) {
-    say_missing(con, " error: cannot find file vis.TXT\n", "VIS.TXT", folder);
+    say_missing(con, " error: cannot find file vis.TXT\n", "VIS.TXT", folder, kept);
     return false;
   }
   if (!s.vis1_in.open(path_in(dir, "VIS1.TXT"))) {
-    say_missing(con, " error: cannot find file vis1.TXT\n", "VIS1.TXT", folder);
+    say_missing(con, " error: cannot find file vis1.TXT\n", "VIS1.TXT", folder, kept);
     return false;
   }
   if (!s.param.open(path_in(dir, "PARAM.TXT"))) {
-    say_missing(con, " error: cannot find file param.TXT\n", "PARAM.TXT", folder);
+    say_missing(con, " error: cannot find file param.TXT\n", "PARAM.TXT", folder, kept);
     return false;
   }
   load_names(s);
@@ -180,7 +192,7 @@ bool start(State& s, const std::string& dir, const std::string& folder) {
   s.ypntr1 = 0;
   TextIn word_in;
   if (!word_in.open(path_in(dir, "WORD.TXT"))) {
-    say_missing(con, " error: cannot find file word.TXT\n", "WORD.TXT", folder);
+    say_missing(con, " error: cannot find file word.TXT\n", "WORD.TXT", folder, kept);
     return false;
   }
   s.words.load(word_in);
@@ -209,15 +221,14 @@ int close_files(State& s) {
   return status;
 }
 
-// A console whose own text could not be written cannot say so itself: standard error does,
-// naming the program, and the run reports failure.
-int check_console(const Console& console, int status) {
+// A console whose own text could not be written cannot say so itself: a message beside it
+// does, and the run reports failure.
+int check_console(const Console& console, int status, std::vector<std::string>* kept) {
   const Writer* out = console.output();
   if (out == nullptr || !out->failed()) return status;
   const std::string reason =
       out->error() != 0 ? std::string(": ") + std::strerror(out->error()) : "";
-  std::fprintf(stderr, "%s: cannot write %s%s\n", program_invocation_short_name,
-               out->name().c_str(), reason.c_str());
+  tell(kept, "cannot write " + out->name() + reason);
   return 1;
 }
 
@@ -269,14 +280,14 @@ Session::Start Session::start(std::initializer_list<Observer*> observers) {
     s.sumreqflg = 1;
     const std::string folder = shown_folder(dir_, options_);
     if (!s.lrn.open(path_in(dir_, "LRN.TXT"))) {
-      say_missing(console_, " error: cannot find file lrn.TXT\n", "LRN.TXT", folder);
+      say_missing(console_, " error: cannot find file lrn.TXT\n", "LRN.TXT", folder, kept());
       console_.flush();
       return started_ = Start::kRefused;
     }
     if (!s.log.open(path_in(dir_, "LOG.TXT"))) {
-      say_missing(console_, " error: cannot find file log.TXT\n", "LOG.TXT", folder);
+      say_missing(console_, " error: cannot find file log.TXT\n", "LOG.TXT", folder, kept());
     }
-    if (!tarnix::start(s, dir_, folder)) return started_ = Start::kFailed;
+    if (!tarnix::start(s, dir_, folder, kept())) return started_ = Start::kFailed;
     record_ = start_record(s, options_.record);
   }
   size_t n = 0;
@@ -296,7 +307,7 @@ int Session::finish() {
   if (finished_) return 1;
   finished_ = true;
   State& s = *state_;
-  if (started_ == Start::kRefused) return check_console(console_, 1);
+  if (started_ == Start::kRefused) return check_console(console_, 1, kept());
   s.checkpoints = nullptr;
   write_dumps(s);
   int status = close_files(s);
@@ -304,7 +315,7 @@ int Session::finish() {
   if (record_ && !record_->finish(s)) status = 1;
   if (started_ == Start::kFailed) status = 1;  // the dumps are written, but the run failed
   console_.flush();
-  return check_console(console_, status | checkpoints_.status());
+  return check_console(console_, status | checkpoints_.status(), kept());
 }
 
 namespace {

@@ -1,13 +1,17 @@
 #!/usr/bin/python3
-"""A 100,000-cycle run of the demo three ways: tarnix-replay, run.run(100000) and
-run.cycle() called 100,000 times; prints the times and the ratios to tarnix-replay.
+"""A run of the demo three ways, side by side: tarnix-replay, run.run(n) and run.cycle()
+called n times in a loop; prints the times and the ratios to tarnix-replay.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python/run_vs_replay.py [CYCLES] [REPEATS]
 
-Each way runs start-up, the cycles and the end (its `$` at the next key test and the dumps)
-on its own compiled copy of examples/demo, with its trace; the best of REPEATS (default 3)
-counts, in wall time and in CPU time (of the child for tarnix-replay, of this process for the
-others). Goals: run.run at most 1.05x, run.cycle at most 3x.
+CYCLES defaults to 1,999,999, REPEATS to 3. Each way runs start-up, the cycles and the end
+(its `$` at the next key test and the dumps) on its own compiled copy of examples/demo, with
+its trace and its whole console text in a file (tarnix-replay's standard output, the Python
+runs' CONSOLE.TXT); a fourth way keeps only the console's tail (console=False), which
+saves the writes. The ways take turns within each repeat, so that they share the machine's
+load; the best of REPEATS counts, in wall time and in CPU time (of the child for
+tarnix-replay, of this process for the others). Goals: run.run at most 1.05x, run.cycle()
+at most 1.15x. bench/python/check_bench.cc measures the signal check of run.run alone.
 """
 
 from __future__ import annotations
@@ -25,6 +29,7 @@ import tarnix
 
 ROOT = Path(__file__).resolve().parents[2]
 BIN = ROOT / "build" / "bin"
+GOALS = {"run.run(n)": 1.05, "run.cycle() x n": 1.15}
 
 
 def compiled_demo(where: Path) -> Path:
@@ -60,6 +65,13 @@ def whole(folder: Path, cycles: int) -> tuple[float, float]:
     return timed(go)
 
 
+def tail_only(folder: Path, cycles: int) -> tuple[float, float]:
+    def go():
+        with tarnix.Run(folder, console=False) as run:
+            run.run(cycles)
+    return timed(go)
+
+
 def one_by_one(folder: Path, cycles: int) -> tuple[float, float]:
     def go():
         with tarnix.Run(folder) as run:
@@ -70,9 +82,10 @@ def one_by_one(folder: Path, cycles: int) -> tuple[float, float]:
 
 
 def main() -> None:
-    cycles = int(sys.argv[1]) if len(sys.argv) > 1 else 100_000
+    cycles = int(sys.argv[1]) if len(sys.argv) > 1 else 1_999_999
     repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    ways = {"tarnix-replay": replay, "run.run(n)": whole, "run.cycle() x n": one_by_one}
+    ways = {"tarnix-replay": replay, "run.run(n)": whole, "run.cycle() x n": one_by_one,
+            "run.run(n), tail": tail_only}
     best: dict[str, tuple[float, float]] = {}
     with tempfile.TemporaryDirectory() as scratch:
         for i in range(repeats):
@@ -84,9 +97,11 @@ def main() -> None:
                 shutil.rmtree(folder)
     base_wall, base_cpu = best["tarnix-replay"]
     print(f"{cycles} cycles of the demo, best of {repeats} (load {os.getloadavg()[0]:.1f})")
-    print(f"{'way':18} {'wall s':>8} {'cpu s':>8} {'wall x':>7} {'cpu x':>7}")
+    print(f"{'way':18} {'wall s':>8} {'cpu s':>8} {'wall x':>7} {'cpu x':>7} {'goal':>6}")
     for name, (wall, cpu) in best.items():
-        print(f"{name:18} {wall:8.3f} {cpu:8.3f} {wall / base_wall:7.3f} {cpu / base_cpu:7.3f}")
+        goal = f"{GOALS[name]:6.2f}" if name in GOALS else ""
+        print(f"{name:18} {wall:8.3f} {cpu:8.3f} {wall / base_wall:7.3f} {cpu / base_cpu:7.3f} "
+              f"{goal}")
 
 
 if __name__ == "__main__":

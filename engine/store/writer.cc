@@ -42,8 +42,10 @@ bool Writer::open_at(const std::string& path, const std::string& name, uint64_t 
   crc_ = checksum;
   if (nowhere_) return true;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  error_ = fd_ < 0 ? errno : 0;
   if (fd_ >= 0 &&
       (::ftruncate(fd_, static_cast<off_t>(length)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0)) {
+    error_ = errno;
     ::close(fd_);
     fd_ = -1;
   }

@@ -1,6 +1,9 @@
 #include "python/module/engine_run.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "host/node_names.h"
 #include "host/record.h"
@@ -17,28 +20,87 @@ tarnix::RunOptions options_of(const Settings& settings) {
   // A run without its trace has none to continue.
   options.new_trace = settings.new_trace || !settings.trace;
   options.trace = settings.trace;
+  options.quiet = true;  // a library prints nothing: the messages go to Python
   // run.save() may come at any cycle's end; it reads the trace back for its checksum
   // rather than the run keeping one as it goes (may_save).
   return options;
 }
 
+// How often a long call asks its StopCheck: every few milliseconds, judged by a clock read
+// every few cycles (a cycle of the demo takes well under a microsecond, and reading even the
+// coarse clock costs a few percent of that). The coarse clock moves in ticks of a few
+// milliseconds; where its ticks are longer, the fine clock is read instead.
+class Pace {
+ public:
+  Pace() : last_(now()) {}
+
+  bool due() {
+    if (++cycles_ % kStride != 0) return false;
+    const int64_t t = now();
+    if (t - last_ < chosen_clock().wait) return false;
+    last_ = t;
+    return true;
+  }
+
+ private:
+  static constexpr int kStride = 16;
+  // The check comes within this plus one tick of the clock (and kStride cycles).
+  static constexpr int64_t kTarget = 6'000'000;
+
+  struct Clock {
+    clockid_t id;
+    int64_t wait;  // nanoseconds on that clock between two checks
+  };
+  static const Clock& chosen_clock() {
+    static const Clock chosen = [] {
+      timespec res{};
+      if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0 && res.tv_sec == 0 &&
+          res.tv_nsec <= kTarget / 2) {
+        return Clock{CLOCK_MONOTONIC_COARSE, kTarget - res.tv_nsec};
+      }
+      return Clock{CLOCK_MONOTONIC, kTarget};
+    }();
+    return chosen;
+  }
+  static int64_t now() {
+    timespec t{};
+    clock_gettime(chosen_clock().id, &t);
+    return t.tv_sec * int64_t{1'000'000'000} + t.tv_nsec;
+  }
+
+  int64_t last_;
+  uint32_t cycles_ = 0;
+};
+
+// The last line of a console text, without its blanks.
+std::string last_line(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  const size_t cut = text.rfind('\n');
+  std::string line = cut == std::string::npos ? text : text.substr(cut + 1);
+  line.erase(0, line.find_first_not_of(' '));
+  return line;
+}
+
 }  // namespace
 
 EngineRun::EngineRun(const Settings& settings)
-    : console_(std::make_unique<PythonConsole>(settings.start_line)),
-      session_(
-          std::make_unique<tarnix::Session>(settings.folder, *console_, options_of(settings))) {
+    : console_(std::make_unique<PythonConsole>(settings.start_line, settings.console,
+                                               settings.console_tail)),
+      session_(std::make_unique<tarnix::Session>(settings.folder, *console_, options_of(settings))),
+      record_(settings.record) {
+  if (console_->failed()) {
+    throw StartError("cannot write " + settings.console + ": " +
+                     std::strerror(console_->output()->error()));
+  }
   using Start = tarnix::Session::Start;
   const Start start = session_->start();
   if (start == Start::kStarted) return;
   status_ = session_->finish();
   if (!session_->error().empty()) throw StartError(session_->error());
-  // The console's last line says why.
-  std::string text = console_->text();
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  const size_t cut = text.rfind('\n');
-  std::string why = cut == std::string::npos ? text : text.substr(cut + 1);
-  why.erase(0, why.find_first_not_of(' '));
+  // The messages name the file and the reason; else the console's last line says why.
+  std::string why;
+  for (const std::string& m : session_->messages()) why += (why.empty() ? "" : "; ") + m;
+  if (why.empty()) why = last_line(console_->last(4096));
   throw StartError(why.empty() ? "the engine did not start" : why);
 }
 
@@ -63,11 +125,20 @@ EngineRun::Stop EngineRun::step(int32_t& idea) {
   return stop;
 }
 
-int64_t EngineRun::run(int64_t n) {
+int64_t EngineRun::run(int64_t n, StopCheck* check) {
+  using tarnix::CycleStepper;
   int64_t done = 0;
-  tarnix::CycleStepper& cycles = session_->cycles();
-  while (done < n && cycles.cycle() != tarnix::CycleStepper::Stop::kEnded) ++done;
-  if (cycles.ended()) to_stop(tarnix::CycleStepper::Stop::kEnded);
+  CycleStepper& cycles = session_->cycles();
+  if (check == nullptr) {
+    while (done < n && cycles.cycle() != CycleStepper::Stop::kEnded) ++done;
+  } else {
+    Pace pace;
+    while (done < n && !(pace.due() && check->stop()) &&
+           cycles.cycle() != CycleStepper::Stop::kEnded) {
+      ++done;
+    }
+  }
+  if (cycles.ended()) to_stop(CycleStepper::Stop::kEnded);
   return done;
 }
 
@@ -77,6 +148,22 @@ void EngineRun::end() {
   while (session_->cycles().cycle() != tarnix::CycleStepper::Stop::kEnded) {
   }
   to_stop(tarnix::CycleStepper::Stop::kEnded);
+}
+
+std::vector<WriteFailure> EngineRun::failures() const {
+  std::vector<WriteFailure> out;
+  if (!session_->finished()) return out;
+  const tarnix::State& s = session_->state();
+  for (const tarnix::Writer* w : {&s.trace, &s.visout, &s.engout, &s.engout1, &s.regression}) {
+    if (w->failed()) out.push_back({w->name(), w->path(), w->error()});
+  }
+  if (const tarnix::Record* r = session_->record(); r != nullptr && r->failed()) {
+    out.push_back({record_, record_, r->error()});
+  }
+  if (const tarnix::Writer* w = console_->output(); w != nullptr && w->failed()) {
+    out.push_back({w->name(), w->path(), w->error()});
+  }
+  return out;
 }
 
 bool EngineRun::save(const std::string& path, std::string& error) {

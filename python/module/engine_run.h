@@ -27,6 +27,24 @@ struct Settings {
   std::string start_line;  // the answer to the start prompt
   std::string resume;      // a saved state to continue, or none
   bool new_trace = false;  // with resume: a new TRACE.TXT
+  std::string console;     // the file of the whole console text, or "": only its tail is kept
+  size_t console_tail = 1 << 16;  // bytes of the tail
+};
+
+// An output file that could not be written: as the run opened it, and the system's error
+// number (0 when none was given).
+struct WriteFailure {
+  std::string name;  // as the console names it (TRACE.TXT, or the path of a file given)
+  std::string path;
+  int error;
+};
+
+// Asked between the cycles of a call that may run long, every few milliseconds: true stops the
+// call at that cycle's end (the interpreter has a signal to deliver).
+class StopCheck {
+ public:
+  virtual ~StopCheck() = default;
+  virtual bool stop() = 0;
 };
 
 // A node as numbers and words.
@@ -50,17 +68,24 @@ class EngineRun {
   // The cycles; each returns where it stopped. After the end every call is kEnded.
   Stop step(int32_t& idea);
   Stop cycle() { return to_stop(session_->cycles().cycle()); }
-  // Up to `n` cycles; the number run (fewer when the run ended).
-  int64_t run(int64_t n);
+  // Up to `n` cycles; the number run (fewer when the run ended, or when `check` stopped it).
+  int64_t run(int64_t n, StopCheck* check = nullptr);
   // Types "$" after the lines waiting and runs to the key test that takes it.
   void end();
   bool ended() const { return session_->finished(); }
   bool in_cycle() { return session_->cycles().in_cycle(); }
   int status() const { return status_; }
 
+  // The files that could not be written, once the run has ended (in the order the console
+  // names them, then the console text's own file).
+  std::vector<WriteFailure> failures() const;
+  // What start-up said beside the console (an input file it could not open) when the run
+  // went on all the same.
+  const std::vector<std::string>& messages() const { return session_->messages(); }
+
   void type(std::string text) { console_->type(std::move(text)); }
   size_t waiting() const { return console_->waiting(); }
-  std::string console_text() { return console_->text(); }
+  PythonConsole& console() { return *console_; }
   // false with the reason when the state could not be saved.
   bool save(const std::string& path, std::string& error);
   // The per-cycle record's text so far reaches its file.
@@ -84,6 +109,7 @@ class EngineRun {
 
   std::unique_ptr<PythonConsole> console_;
   std::unique_ptr<tarnix::Session> session_;
+  std::string record_;
   int status_ = 0;
 };
 

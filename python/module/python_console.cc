@@ -1,32 +1,39 @@
 #include "python/module/python_console.h"
 
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace tarnix_python {
 
-PythonConsole::PythonConsole(std::string start_line) : start_line_(std::move(start_line)) {
-  fd_ = ::memfd_create("tarnix-console", MFD_CLOEXEC);
-  out_.attach(fd_, "the console text");  // a failed memfd: the writer reports it at the end
+PythonConsole::PythonConsole(std::string start_line, const std::string& file, size_t tail)
+    : start_line_(std::move(start_line)), to_file_(!file.empty()), tail_(to_file_ ? 0 : tail) {
+  if (to_file_) out_.open(file, file);
 }
 
-PythonConsole::~PythonConsole() {
-  out_.close();
-  if (fd_ >= 0) ::close(fd_);
+std::string PythonConsole::text() { return to_file_ ? read_back(0) : tail_.text(); }
+
+std::string PythonConsole::last(size_t n) {
+  if (to_file_) return read_back(out_.written() > n ? out_.written() - n : 0);
+  std::string text = tail_.text();
+  return text.size() > n ? text.substr(text.size() - n) : text;
 }
 
-std::string PythonConsole::text() {
+std::string PythonConsole::read_back(uint64_t from) {
   out_.flush();
-  std::string text(out_.written(), '\0');
+  const int fd = ::open(out_.path().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text(out_.written() - from, '\0');
   size_t got = 0;
-  while (fd_ >= 0 && got < text.size()) {
-    const ssize_t n = ::pread(fd_, text.data() + got, text.size() - got, static_cast<off_t>(got));
+  while (got < text.size()) {
+    const ssize_t n =
+        ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(from + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
+  ::close(fd);
   text.resize(got);
   return text;
 }

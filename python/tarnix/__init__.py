@@ -3,9 +3,10 @@
 A :class:`Run` starts up on a compiled engram folder (LRN.TXT, LOG.TXT, WORD.TXT, VIS.TXT,
 VIS1.TXT, PARAM.TXT) exactly as ``tarnix`` does, then runs as the caller says: an idea, a
 cycle, a number of cycles, or until a condition holds. Typed lines wait for the next key
-test. The run writes its files (TRACE.TXT, the dumps) in its folder, byte for byte what
-``tarnix-replay`` writes for the same lines at the same cycles; the console text is kept in
-:attr:`Run.console`.
+test. The run writes its files (TRACE.TXT, the dumps, the console text in CONSOLE.TXT) in its
+folder, byte for byte what ``tarnix-replay`` writes for the same lines at the same cycles;
+:meth:`Run.console` says where the console text is. Ctrl-C stops a long call at the end of a
+cycle, with the run still usable.
 
     >>> import tarnix
     >>> with tarnix.Run("build/demo") as run:
@@ -14,7 +15,8 @@ test. The run writes its files (TRACE.TXT, the dumps) in its folder, byte for by
     ...     run.run(100)
     ...     print(run.field[0])
 
-Leaving the ``with`` block ends the run as a typed ``$`` does and writes the dumps.
+Leaving the ``with`` block ends the run as a typed ``$`` does and writes the dumps; a file
+that could not be written raises :class:`OSError` there.
 """
 
 from __future__ import annotations
@@ -23,13 +25,19 @@ import json
 import os
 import shutil
 import tempfile
+import warnings
 from collections import namedtuple
 from typing import Any, Callable, Iterator
 
+from ._core import NODE_COUNT as _NODE_COUNT
 from ._core import Engine as _Engine
 from ._core import StartError
 
-__all__ = ["Run", "StartError", "Registers", "NodeRef", "Line", "Node"]
+__all__ = ["Run", "StartError", "Registers", "NodeRef", "Line", "Node", "ConsoleText",
+           "CONSOLE_TAIL"]
+
+#: Bytes of console text a run made with ``console=False`` keeps: the last ones written.
+CONSOLE_TAIL = 65536
 
 NodeRef = namedtuple("NodeRef", "number name")
 NodeRef.__doc__ = "A node: its number and its name ('' when it has none)."
@@ -44,6 +52,13 @@ Node = namedtuple("Node", "number name fields lines_from lines_to")
 Node.__doc__ = (
     "A node in words: number, name, its node-table fields (usecnt, lastuse, inuse, rcllev, "
     "sndmark, sum, sumw, cursum, total_atrs) and the lines from it and to it."
+)
+
+ConsoleText = namedtuple("ConsoleText", "path written tail")
+ConsoleText.__doc__ = (
+    "Where a run's console text is: path, the file holding all of it (None when the run "
+    "keeps only its last CONSOLE_TAIL bytes); written, the bytes written so far; tail, the "
+    "last of them (up to CONSOLE_TAIL bytes, as str)."
 )
 
 _IDEA, _CYCLE_END, _ENDED = 0, 1, 2
@@ -157,44 +172,56 @@ class Run:
     """One run of the engine on a compiled engram folder.
 
     ``Run(folder)`` starts up there as ``tarnix`` does; the engine's refusals (a missing
-    file, a refused engram) raise :class:`StartError` with the console's words. The run reads
-    and writes its files in ``folder`` (the process's current folder is not changed), so
-    several runs in one process, on different folders, are independent.
+    file, a refused engram) raise :class:`StartError` saying why (the file, its folder and
+    the system's reason, or the console's words). The run reads and writes its files in
+    ``folder`` (the process's current folder is not changed), so several runs in one
+    process, on different folders, are independent.
 
     record: False, True (a temporary file, gone when the run is) or a path: the per-cycle
     record, read back with :meth:`records`.
     trace: False writes no TRACE.TXT.
     start_line: the line that answers the start prompt when PARAM.TXT's regression-run
     number is 0 (Enter by default).
+    console: True writes the console text to CONSOLE.TXT in ``folder``, a path writes it
+    there, and False keeps only its last :data:`CONSOLE_TAIL` bytes in memory.
     """
 
     _engine: Any = None
     _record_dir: str | None = None
 
     def __init__(self, folder: str | os.PathLike[str], *, record: bool | str | os.PathLike[str] = False,
-                 trace: bool = True, start_line: str = "") -> None:
+                 trace: bool = True, start_line: str = "",
+                 console: bool | str | os.PathLike[str] = True) -> None:
         self._start(folder=_path(folder, "folder"), record=record, trace=trace,
-                    start_line=_typed(start_line, "start_line"), resume="", new_trace=False)
+                    start_line=_typed(start_line, "start_line"), resume="", new_trace=False,
+                    console=console)
 
     @classmethod
     def resume(cls, state_file: str | os.PathLike[str], *, folder: str | os.PathLike[str] | None = None,
                record: bool | str | os.PathLike[str] = False, trace: bool = True,
-               new_trace: bool = False) -> "Run":
+               new_trace: bool = False, console: bool | str | os.PathLike[str] = True) -> "Run":
         """Continues the run saved in ``state_file`` (by :meth:`save`, ``--checkpoint`` or the
         debugger's ``save``), in ``folder`` (by default the state file's folder): TRACE.TXT
-        there is cut to the saved length and continued, unless ``new_trace``. A damaged or
-        foreign state, or a TRACE.TXT of another run, raises :class:`StartError`.
+        there is cut to the saved length and continued, unless ``new_trace``; the console
+        text starts anew from the saved cycle, as ``tarnix-replay --resume`` prints it. A
+        damaged or foreign state, or a TRACE.TXT of another run, raises :class:`StartError`.
         """
         state = _path(state_file, "state_file")
         where = _path(folder, "folder") if folder is not None else (os.path.dirname(state) or ".")
         run = cls.__new__(cls)
         run._start(folder=where, record=record, trace=trace, start_line="", resume=state,
-                   new_trace=_flag(new_trace, "new_trace"))
+                   new_trace=_flag(new_trace, "new_trace"), console=console)
         return run
 
     def _start(self, *, folder: str, record: Any, trace: Any, start_line: str, resume: str,
-               new_trace: bool) -> None:
+               new_trace: bool, console: Any) -> None:
         trace = _flag(trace, "trace")
+        if console is True:
+            console_path = os.path.join(folder, "CONSOLE.TXT")
+        elif console is False:
+            console_path = ""
+        else:
+            console_path = _path(console, "console")
         if not os.path.isdir(folder):
             raise StartError(f"no folder {folder}")
         if record is True:
@@ -206,12 +233,22 @@ class Run:
             record_path = _path(record, "record")
         self.folder = folder
         self.record_path = record_path or None
+        self._console_path = console_path or None
         try:
-            self._engine = _Engine(folder, record_path, trace, start_line, resume, new_trace)
+            self._engine = _Engine(folder, record_path, trace, start_line, resume, new_trace,
+                                   console_path, CONSOLE_TAIL)
         except BaseException:
             self._drop_record_dir()
             raise
         self.registers = Registers(self._engine)
+        # run.cycle() in a loop is the hot path: the instance's own attribute is the compiled
+        # method bound to this run, a Python call less than the method of the class below,
+        # which documents it.
+        self.cycle = self._cycle = self._engine.cycle_function()
+        # A run that starts without one of its input files (LOG.TXT: no names) says so here,
+        # where its caller can see it: the library itself prints nothing.
+        for message in self._engine.messages():
+            warnings.warn(message, RuntimeWarning, stacklevel=3)
 
     def _drop_record_dir(self) -> None:
         if self._record_dir is not None:
@@ -236,29 +273,35 @@ class Run:
     def cycle(self) -> bool:
         """Runs to the end of the cycle under way (or of the next one). False when the run
         ended instead, at a typed ``$``: its dumps are then written."""
-        return self._engine.cycle()
+        return self._cycle()
 
     def run(self, cycles: int) -> int:
-        """Runs ``cycles`` cycles (fewer when a typed ``$`` ends the run): how many ran."""
+        """Runs ``cycles`` cycles (fewer when a typed ``$`` ends the run): how many ran.
+
+        Ctrl-C (a signal whose handler raises) stops it at the end of a cycle within a few
+        milliseconds and raises there; :attr:`cycle_count` says where, and the run goes on
+        from there as if never stopped."""
         return self._engine.run(_count(cycles, "cycles"))
 
     def run_until(self, predicate: Callable[["Run"], Any], *, limit: int = 1_000_000) -> bool:
         """Runs cycle after cycle until ``predicate(run)``, asked after each one, is true:
         True then; False when ``limit`` cycles ran first or the run ended. An exception in
-        the predicate ends this call (the run stays at the end of that cycle)."""
+        the predicate, or Ctrl-C, ends this call (the run stays at the end of that cycle)."""
         if not callable(predicate):
             raise TypeError(f"predicate must be callable, not {type(predicate).__name__}")
         for _ in range(_count(limit, "limit")):
-            if not self._engine.cycle():
+            if not self._cycle():
                 return False
             if predicate(self):
                 return True
         return False
 
     def end(self) -> int:
-        """Ends the run as a typed ``$`` does, after the lines still waiting, and writes the
-        dumps: the status the programs would exit with (0, or 1 when a file could not be
-        written). Ending an ended run does nothing."""
+        """Ends the run as a typed ``$`` does, after the lines still waiting, writes the
+        dumps and returns 0. A file of the run that could not be written (a full disk)
+        raises :class:`OSError` naming it, from the call that ended the run: this one, or
+        the cycle that read a typed ``$``. Ending an ended run does nothing but return the
+        status the programs would exit with (1 after such a failure)."""
         return self._engine.end()
 
     def __enter__(self) -> "Run":
@@ -294,15 +337,18 @@ class Run:
 
     # ---- Looking at the run ------------------------------------------------------------
 
-    @property
-    def console(self) -> str:
-        """The engine's console text so far (bytes that are not UTF-8 show as U+FFFD)."""
-        return self._engine.console().decode("utf-8", errors="replace")
+    def console(self) -> ConsoleText:
+        """Where the console text is: the file that holds all of it (None when the run keeps
+        only its tail), how many bytes were written, and the last of them as text (bytes
+        that are not UTF-8 show as U+FFFD)."""
+        tail = self._engine.console_last(CONSOLE_TAIL).decode("utf-8", errors="replace")
+        return ConsoleText(self._console_path, self._engine.console_written, tail)
 
     @property
     def console_bytes(self) -> bytes:
-        """The engine's console text so far, byte for byte."""
-        return self._engine.console()
+        """The console text so far, byte for byte: all of it, read back from its file, or
+        the tail a run made with ``console=False`` keeps."""
+        return self._engine.console_text()
 
     @property
     def cycle_count(self) -> int:
@@ -332,12 +378,12 @@ class Run:
     def node(self, node: int | str) -> Node:
         """The node given by number or name (513, "main", "datfind", "(rose)", or a bare word
         "sky" when no node is called so): its name, its node-table fields and the lines from
-        and to it, in words."""
+        and to it, in words. A number outside the node table raises IndexError."""
         if isinstance(node, bool) or not isinstance(node, (int, str)):
             raise TypeError(f"node must be an int or a str, not {type(node).__name__}")
         number = node if isinstance(node, int) else self._find(node)
-        if not -(2**31) <= number < 2**31:
-            raise ValueError(f"node {number} is beyond 32 bits")
+        if not 0 <= number < _NODE_COUNT:
+            raise IndexError(f"node {number} is outside the node table, 0 to {_NODE_COUNT - 1}")
         ref, fields, lines_from, lines_to = self._engine.node(number)
         return Node(ref[0], ref[1], fields, [_line(l) for l in lines_from],
                     [_line(l) for l in lines_to])
@@ -383,5 +429,7 @@ class Run:
         return pandas.DataFrame(self.records())
 
     def __repr__(self) -> str:
+        if self._engine is None:
+            return f"<tarnix.Run {getattr(self, 'folder', '?')!r} not started>"
         state = "ended" if self.ended else f"cycle {self.cycle_count}"
         return f"<tarnix.Run {self.folder!r} {state}>"

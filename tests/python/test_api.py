@@ -22,15 +22,21 @@ def outputs(folder: Path) -> dict[str, bytes]:
 
 # ---- Starting, and the engine's refusals ---------------------------------------------------
 
-@pytest.mark.parametrize("remove, message", [
-    ("LRN.TXT", "cannot find file lrn.TXT"),
-    ("VIS.TXT", "cannot find file vis.TXT"),
-    ("WORD.TXT", "cannot find file word.TXT"),
-])
-def test_a_missing_file_is_a_start_error_with_the_console_words(demo, remove, message):
+@pytest.mark.parametrize("remove", ["LRN.TXT", "VIS.TXT", "WORD.TXT"])
+def test_a_missing_file_is_a_start_error_naming_it_and_nothing_is_printed(demo, remove, capfd):
     (demo / remove).unlink()
-    with pytest.raises(tarnix.StartError, match=message):
+    with pytest.raises(tarnix.StartError) as refused:
         tarnix.Run(demo)
+    assert str(refused.value) == f"cannot open {remove} in {demo}/: No such file or directory"
+    assert capfd.readouterr() == ("", "")
+
+
+def test_a_run_without_its_names_starts_and_warns_without_printing(demo, capfd):
+    (demo / "LOG.TXT").unlink()
+    with pytest.warns(RuntimeWarning, match=f"cannot open LOG.TXT in {demo}/"):
+        run = tarnix.Run(demo)
+    assert run.run(5) == 5
+    assert capfd.readouterr() == ("", "")
 
 
 def test_a_missing_folder_is_a_start_error(tmp_path):
@@ -63,6 +69,9 @@ def test_a_damaged_state_is_a_start_error(demo, content, message):
     (lambda run: run.type("sky\nsnow"), ValueError, "text"),
     (lambda run: run.type(5), TypeError, "text"),
     (lambda run: run.node(1.5), TypeError, "node"),
+    (lambda run: run.node(-1), IndexError, "node -1 is outside the node table, 0 to 27999"),
+    (lambda run: run.node(28000), IndexError, "0 to 27999"),
+    (lambda run: run.node(10**9), IndexError, "0 to 27999"),
     (lambda run: run.node("no such node"), ValueError, "no such node"),
     (lambda run: run.lines(learned=1), TypeError, "learned"),
     (lambda run: run.run_until(5), TypeError, "predicate"),
@@ -81,6 +90,7 @@ def test_bad_arguments_raise_naming_the_argument(demo, call, error, name):
     ({"folder": 12}, TypeError, "folder"),
     ({"folder": "x", "trace": "yes"}, TypeError, "trace"),
     ({"folder": "x", "start_line": "a\nb"}, ValueError, "start_line"),
+    ({"folder": "x", "console": 5}, TypeError, "console"),
 ])
 def test_bad_start_arguments_raise_naming_the_argument(kwargs, error, name):
     folder = kwargs.pop("folder")
@@ -177,6 +187,7 @@ def test_the_run_in_words(demo):
     main = run.node("main")
     assert main.number == 401 and main.name == "main"
     assert run.node(401) == main
+    assert run.node(0).number == 0 and run.node(27999).number == 27999  # the table's ends
     assert main.lines_from and all(line.source == "main" for line in main.lines_from)
     assert set(main.fields) >= {"usecnt", "lastuse", "rcllev"}
     word = run.node("(sky)")
@@ -191,7 +202,6 @@ def test_the_run_in_words(demo):
     registers = run.registers
     assert "pl" in registers and len(registers) > 100
     assert registers.as_dict()["cyccnt"] == 200
-    assert run.console_bytes.decode("utf-8", "replace") == run.console
 
 
 def test_the_module_installs_no_signal_handler(demo):
