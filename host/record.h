@@ -54,7 +54,8 @@ class Record : public Observer, public SavedPart {
   // Counts the learned nodes in use once, before the first cycle of a fresh run.
   void start(const State& s);
   // Writes the totals line and closes the file; false when writing failed (the console then
-  // names the file, as for the engine's other output files).
+  // names the file, as for the engine's other output files, and standard error gives the
+  // system's reason).
   bool finish(State& s);
 
   const RecordTotals& totals() const { return totals_; }

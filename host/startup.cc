@@ -193,9 +193,16 @@ bool start(State& s, const std::string& dir, const std::string& folder) {
   return true;
 }
 
-// A file that could not be created or written is named on the console; the run then
-// reports failure.
-int close_files(State& s) {
+// The system's reason for a failed write, as standard error says it: ": reason", or nothing
+// when the system gave none.
+std::string reason_of(int error) {
+  return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+// A file that could not be created or written (a full disk) is named on the console, as
+// the engine's own messages go, and on standard error with its folder and the system's
+// reason; the run then reports failure.
+int close_files(State& s, const std::string& folder) {
   int status = 0;
   for (Writer* w : {&s.trace, &s.visout, &s.engout, &s.engout1, &s.regression}) {
     w->close();
@@ -203,6 +210,8 @@ int close_files(State& s) {
       s.console->say(" error: cannot write file ");
       s.console->write(w->name().data(), w->name().size());
       s.console->say("\n");
+      std::fprintf(stderr, "%s: cannot write %s in %s%s\n", program_invocation_short_name,
+                   w->name().c_str(), folder.c_str(), reason_of(w->error()).c_str());
       status = 1;
     }
   }
@@ -214,10 +223,8 @@ int close_files(State& s) {
 int check_console(const Console& console, int status) {
   const Writer* out = console.output();
   if (out == nullptr || !out->failed()) return status;
-  const std::string reason =
-      out->error() != 0 ? std::string(": ") + std::strerror(out->error()) : "";
   std::fprintf(stderr, "%s: cannot write %s%s\n", program_invocation_short_name,
-               out->name().c_str(), reason.c_str());
+               out->name().c_str(), reason_of(out->error()).c_str());
   return 1;
 }
 
@@ -299,7 +306,7 @@ int Session::finish() {
   if (started_ == Start::kRefused) return check_console(console_, 1);
   s.checkpoints = nullptr;
   write_dumps(s);
-  int status = close_files(s);
+  int status = close_files(s, shown_folder(dir_, options_));
   if (record_ && !record_->finish(s)) status = 1;
   if (started_ == Start::kFailed) status = 1;  // the dumps are written, but the run failed
   console_.flush();

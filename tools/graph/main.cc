@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
       "lines dashed with their constant, interrupt vectors of node 1 as entries, data lines in\n"
       "a cluster. Draw it with: tarnix-graph | dot -Tsvg > graph.svg\n"
       "Reads:  LRN.TXT (ENGOUT.TXT with --learned), LOG.TXT, WORD.TXT, PARAM.TXT in DIR\n"
-      "Exit status: 0, 1 when LRN.TXT (or ENGOUT.TXT) cannot be read, 2 on a usage error.",
+      "Exit status: 0, 1 when LRN.TXT (or ENGOUT.TXT) cannot be read or standard output\n"
+      "cannot be written (a full disk: named with the system's reason), 2 on a usage error.",
       "tarnix-graph"};
   std::string dir = ".";
   engram_model::GraphOptions options;
@@ -35,5 +36,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << dot;
-  return std::cout.good() ? 0 : 1;
+  return tarnix_cli::checked_output(0);
 }

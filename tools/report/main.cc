@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
       "Writes the page to DIR/REPORT.html (or the -o FILE) and says where on standard\n"
       "output: \"tarnix-report: wrote DIR/REPORT.html\". Plots need the run recorded: run it\n"
       "with --record DIR/RECORD.jsonl (tarnix-run DIR SCRIPT -- --record DIR/RECORD.jsonl).\n"
-      "Exit status: 0, 1 when a file cannot be read or the page cannot be written, 2 on a\n"
-      "usage error.",
+      "Exit status: 0, 1 when a file cannot be read or the page (or standard output) cannot\n"
+      "be written, 2 on a usage error.",
       "tarnix-report"};
   run_report::ReportOptions options;
   app.add_option("DIR", options.dir, "the run folder (default: the current directory)");
@@ -40,5 +40,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("tarnix-report: wrote %s\n", run_report::output_path(options).c_str());
-  return 0;
+  return tarnix_cli::checked_output(0);
 }

@@ -7,6 +7,7 @@
 
 #include "host/cli/command_line.h"
 #include "host/spawn.h"
+#include "tools/sweep/database.h"
 #include "tools/sweep/emit.h"
 #include "tools/sweep/gather.h"
 #include "tools/sweep/page.h"
@@ -24,6 +25,11 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout) {
   try {
     sweep::gather(plan, layout, layout.out / "results.sqlite");
     sweep::write_page(layout.out / "results.sqlite", layout.out / "SWEEP.html");
+  } catch (const sweep::DatabaseError& e) {
+    // The page reads the database the gather wrote.
+    std::cerr << "tarnix-sweep: cannot read " << (layout.out / "results.sqlite").string() << ": "
+              << e.reason() << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "tarnix-sweep: " << e.what() << "\n";
     return 1;
@@ -83,7 +89,9 @@ int main(int argc, char** argv) {
       "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
       "sweep); 1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
-      "nothing is run), an engram could not be compiled or a run could not be run; 2 for a\n"
+      "nothing is run), an engram could not be compiled, a run could not be run (as when it\n"
+      "could not write its files: a full disk; it is not recorded, and runs again next time)\n"
+      "or a file of OUT could not be written (the line names it and the reason); 2 for a\n"
       "usage error (the command line itself is wrong); 128 + the signal when a stop signal\n"
       "ended the sweep.");
   const int parsed = tarnix_cli::parse(app, argc, argv);
@@ -117,7 +125,7 @@ int main(int argc, char** argv) {
     for (const sweep::Run& run : plan.runs) {
       if (run.id != run_id) continue;
       sweep::catch_stop_signals();
-      return sweep::run_one(plan, run, layout, std::cout);
+      return tarnix_cli::checked_output(sweep::run_one(plan, run, layout, std::cout));
     }
     std::cerr << "tarnix-sweep: --run: the plan has no run " << run_id << " (001 to "
               << plan.runs.back().id << ")\n";
@@ -133,7 +141,7 @@ int main(int argc, char** argv) {
       std::cerr << "tarnix-sweep: " << e.what() << "\n";
       return 1;
     }
-    return 0;
+    return tarnix_cli::checked_output(0);
   }
   if (gather_only) return gather_all(plan, layout);
 
@@ -144,5 +152,5 @@ int main(int argc, char** argv) {
     std::cout << "tarnix-sweep: " << plan.runs.size() << " runs in "
               << (layout.out / "results.sqlite").string() << " and "
               << (layout.out / "SWEEP.html").string() << "\n";
-  return status != 0 ? status : gathered;
+  return tarnix_cli::checked_output(status != 0 ? status : gathered);
 }

@@ -12,7 +12,8 @@ namespace sweep {
 // run's checkpoint when an earlier attempt was cut), writes the run's report and, last,
 // STATUS.json with its exit status, wall time and, for a failed run, the engine's message.
 // Returns 0 when the run is finished (done or failed), 128 + the signal when a stop signal
-// cut it, 1 when the sweep could not run it (`say` tells why).
+// cut it, 1 when the sweep could not run it (`say` tells why), as when the run could not write
+// its files.
 int run_one(const Plan& plan, const Run& run, const Layout& layout, std::ostream& say);
 
 // What a failed run said: the first line of its standard error, else its console's error
