@@ -354,6 +354,7 @@ class DiskFull : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DiskFull, NamesWhatItCouldNotWriteAndLeavesNoScratch) {
   const Case& c = GetParam();
+  if (c.disk.full_output && !fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   TempDir full, room;
   for (const TempDir* d : {&full, &room}) {
     fs::create_directory(d->path() / "work");
