@@ -102,15 +102,26 @@ pid_t start_with(const Command& c, int out_fd, int errors_fd, std::string& error
   return pid;
 }
 
-// Reads `fd` to its end, handing each piece to `take`.
-void read_all(int fd, const std::function<void(std::string_view)>& take) {
+// Starts `c` with its standard output (`out`) and/or standard error (`errors`) on a pipe, hands
+// what comes through it to `take` piece by piece, and waits for it.
+int run_through_pipe(const Command& c, bool out, bool errors,
+                     const std::function<void(std::string_view)>& take, std::string& error) {
+  int pipe_fds[2] = {-1, -1};
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    error = "cannot start " + c.program.string() + ": " + std::strerror(errno);
+    return 127;
+  }
+  const pid_t pid = start_with(c, out ? pipe_fds[1] : -1, errors ? pipe_fds[1] : -1, error);
+  ::close(pipe_fds[1]);
   char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+  while (pid >= 0) {
+    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     take(std::string_view(buffer, static_cast<size_t>(got)));
   }
+  ::close(pipe_fds[0]);
+  return pid < 0 ? 127 : wait_for(pid);
 }
 
 }  // namespace
@@ -138,29 +149,12 @@ int run(const Command& c, std::string& error) {
 
 int run_capturing(const Command& c, const std::function<void(std::string_view)>& output,
                   std::string& error) {
-  int pipe_fds[2] = {-1, -1};
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    error = "cannot start " + c.program.string() + ": " + std::strerror(errno);
-    return 127;
-  }
-  const pid_t pid = start_with(c, pipe_fds[1], -1, error);
-  ::close(pipe_fds[1]);
-  if (pid >= 0) read_all(pipe_fds[0], output);
-  ::close(pipe_fds[0]);
-  return pid < 0 ? 127 : wait_for(pid);
+  return run_through_pipe(c, true, false, output, error);
 }
 
 int run_keeping_messages(const Command& c, std::string& said, std::string& error) {
-  int pipe_fds[2] = {-1, -1};
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    error = "cannot start " + c.program.string() + ": " + std::strerror(errno);
-    return 127;
-  }
-  const pid_t pid = start_with(c, c.out.empty() ? pipe_fds[1] : -1, pipe_fds[1], error);
-  ::close(pipe_fds[1]);
-  if (pid >= 0) read_all(pipe_fds[0], [&said](std::string_view piece) { said += piece; });
-  ::close(pipe_fds[0]);
-  return pid < 0 ? 127 : wait_for(pid);
+  return run_through_pipe(
+      c, c.out.empty(), true, [&said](std::string_view piece) { said += piece; }, error);
 }
 
 std::string write_failure(std::string_view said) {
