@@ -1,5 +1,6 @@
 #include "formats/atomic_file.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,21 @@ bool write_file_atomically(const std::string& path, const std::string& bytes, st
     error = std::strerror(errno);
   }
   if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool write_file_in_place(const std::string& path, const std::string& bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = write_all(fd, bytes);
+  if (!ok) error = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = std::strerror(errno);
+  }
   return ok;
 }
 

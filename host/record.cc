@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -345,6 +347,9 @@ bool Record::finish(State& s) {
     s.console->write(path_.data(), path_.size());
     s.console->say("\n");
   }
+  const int error = out_.error();
+  std::fprintf(stderr, "%s: cannot write the record to %s%s%s\n", program_invocation_short_name,
+               path_.c_str(), error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
   return false;
 }
 

@@ -54,9 +54,10 @@ class Record : public Observer, public SavedPart {
   // Counts the learned nodes in use once, before the first cycle of a fresh run.
   void start(const State& s);
   // Writes the totals line and closes the file; false when writing failed (the console then
-  // names the file, as for the engine's other output files). The line ends with what names
-  // the run: its last cycle and each dump's length and CRC-32 (or that it could not be
-  // written), so it is called once the dumps are closed.
+  // names the file, as for the engine's other output files, and standard error gives the
+  // system's reason). The line ends with what names the run: its last cycle and each dump's
+  // length and CRC-32 (or that it could not be written), so it is called once the dumps are
+  // closed.
   bool finish(State& s);
 
   const RecordTotals& totals() const { return totals_; }

@@ -18,7 +18,7 @@ namespace {
 // posix_spawn's attributes and file actions for one start, undone when it is over.
 class SpawnSetup {
  public:
-  SpawnSetup(const Command& c, int out_fd) {
+  SpawnSetup(const Command& c, int out_fd, int errors_fd) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawnattr_init(&attr_);
     if (!c.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions_, c.dir.c_str());
@@ -30,7 +30,9 @@ class SpawnSetup {
     } else if (!c.out.empty()) {
       posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, c.out.c_str(), write, 0644);
     }
-    if (!c.errors.empty()) {
+    if (errors_fd >= 0) {
+      posix_spawn_file_actions_adddup2(&actions_, errors_fd, STDERR_FILENO);
+    } else if (!c.errors.empty()) {
       posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, c.errors.c_str(), write, 0644);
     } else if (!c.out.empty() && out_fd < 0) {
       posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
@@ -66,18 +68,33 @@ class SpawnSetup {
   posix_spawnattr_t attr_;
 };
 
-pid_t start_with(const Command& c, int out_fd, std::string& error) {
+// The caller's environment with `set` put over it.
+std::vector<char*> environment_with(const std::vector<std::string>& set) {
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view name(*e, std::strcspn(*e, "="));
+    bool replaced = false;
+    for (const std::string& s : set) replaced = replaced || s.substr(0, s.find('=')) == name;
+    if (!replaced) env.push_back(*e);
+  }
+  for (const std::string& s : set) env.push_back(const_cast<char*>(s.c_str()));
+  env.push_back(nullptr);
+  return env;
+}
+
+pid_t start_with(const Command& c, int out_fd, int errors_fd, std::string& error) {
   std::vector<std::string> words{c.program.string()};
   words.insert(words.end(), c.args.begin(), c.args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  const SpawnSetup setup(c, out_fd);
+  std::vector<char*> env = environment_with(c.environment);
+  const SpawnSetup setup(c, out_fd, errors_fd);
   pid_t pid = -1;
   const int failed = c.search_path ? posix_spawnp(&pid, c.program.c_str(), setup.actions(),
-                                                  setup.attr(), argv.data(), environ)
+                                                  setup.attr(), argv.data(), env.data())
                                    : posix_spawn(&pid, c.program.c_str(), setup.actions(),
-                                                 setup.attr(), argv.data(), environ);
+                                                 setup.attr(), argv.data(), env.data());
   if (failed != 0) {
     error = "cannot start " + c.program.string() + ": " + std::strerror(failed);
     return -1;
@@ -85,9 +102,31 @@ pid_t start_with(const Command& c, int out_fd, std::string& error) {
   return pid;
 }
 
+// Starts `c` with its standard output (`out`) and/or standard error (`errors`) on a pipe, hands
+// what comes through it to `take` piece by piece, and waits for it.
+int run_through_pipe(const Command& c, bool out, bool errors,
+                     const std::function<void(std::string_view)>& take, std::string& error) {
+  int pipe_fds[2] = {-1, -1};
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    error = "cannot start " + c.program.string() + ": " + std::strerror(errno);
+    return 127;
+  }
+  const pid_t pid = start_with(c, out ? pipe_fds[1] : -1, errors ? pipe_fds[1] : -1, error);
+  ::close(pipe_fds[1]);
+  char buffer[4096];
+  while (pid >= 0) {
+    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    take(std::string_view(buffer, static_cast<size_t>(got)));
+  }
+  ::close(pipe_fds[0]);
+  return pid < 0 ? 127 : wait_for(pid);
+}
+
 }  // namespace
 
-pid_t start(const Command& c, std::string& error) { return start_with(c, -1, error); }
+pid_t start(const Command& c, std::string& error) { return start_with(c, -1, -1, error); }
 
 int exit_status(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -110,24 +149,31 @@ int run(const Command& c, std::string& error) {
 
 int run_capturing(const Command& c, const std::function<void(std::string_view)>& output,
                   std::string& error) {
-  int pipe_fds[2] = {-1, -1};
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    error = "cannot start " + c.program.string() + ": " + std::strerror(errno);
-    return 127;
-  }
-  const pid_t pid = start_with(c, pipe_fds[1], error);
-  ::close(pipe_fds[1]);
-  if (pid >= 0) {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      output(std::string_view(buffer, static_cast<size_t>(got)));
+  return run_through_pipe(c, true, false, output, error);
+}
+
+int run_keeping_messages(const Command& c, std::string& said, std::string& error) {
+  return run_through_pipe(
+      c, c.out.empty(), true, [&said](std::string_view piece) { said += piece; }, error);
+}
+
+std::string write_failure(std::string_view said) {
+  size_t at = 0;
+  while (at < said.size()) {
+    size_t end = said.find('\n', at);
+    if (end == std::string_view::npos) end = said.size();
+    const std::string_view line = said.substr(at, end - at);
+    // The program's name, then the words: a console line (" error: cannot write file ...")
+    // is no such line.
+    const size_t colon = line.find(": ");
+    const std::string_view words = line.substr(colon == std::string_view::npos ? 0 : colon + 2);
+    if (colon > 0 && colon != std::string_view::npos && line.find(' ') == colon + 1 &&
+        (words.starts_with("cannot write ") || words.starts_with("cannot save the state to "))) {
+      return std::string(line);
     }
+    at = end + 1;
   }
-  ::close(pipe_fds[0]);
-  return pid < 0 ? 127 : wait_for(pid);
+  return "";
 }
 
 std::filesystem::path own_program(const char* argv0) {

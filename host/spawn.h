@@ -24,6 +24,8 @@ struct Command {
   // at the terminal reaches the caller alone, which decides what the child gets.
   bool own_group = false;
   bool search_path = false;
+  // Variables set for the child alone, "NAME=VALUE", over the caller's environment.
+  std::vector<std::string> environment{};
 };
 
 // Starts `c`: its pid, or -1 with `error` set ("cannot start PROGRAM: the reason").
@@ -36,6 +38,16 @@ int run(const Command& c, std::string& error);
 // (`c.out` is not used).
 int run_capturing(const Command& c, const std::function<void(std::string_view)>& output,
                   std::string& error);
+// Like `run`, with what the child writes on standard error kept in `said` instead of a file
+// (`c.errors` is not used; with `c.out` empty its standard output goes there too): what it
+// says reaches the caller even when no file can be written (a full disk).
+int run_keeping_messages(const Command& c, std::string& said, std::string& error);
+
+// The first line of `said` (what a program of the project wrote on standard error) in which it
+// says that it could not write an output: "PROGRAM: cannot write WHAT: REASON", or "PROGRAM:
+// cannot save the state to FILE: REASON"; "" when there is none. A run that could not write
+// its files (a full disk) has no result to hold against anything.
+std::string write_failure(std::string_view said);
 // An exit status from waitpid's status word.
 int exit_status(int status);
 

@@ -205,9 +205,16 @@ bool start(State& s, const std::string& dir, const std::string& folder,
   return true;
 }
 
-// A file that could not be created or written is named on the console; the run then
-// reports failure.
-int close_files(State& s) {
+// The system's reason for a failed write, as standard error says it: ": reason", or nothing
+// when the system gave none.
+std::string reason_of(int error) {
+  return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+// A file that could not be created or written (a full disk) is named on the console, as
+// the engine's own messages go, and on standard error with its folder and the system's
+// reason; the run then reports failure.
+int close_files(State& s, const std::string& folder, std::vector<std::string>* kept) {
   int status = 0;
   for (Writer* w : {&s.trace, &s.visout, &s.engout, &s.engout1, &s.regression}) {
     w->close();
@@ -215,6 +222,7 @@ int close_files(State& s) {
       s.console->say(" error: cannot write file ");
       s.console->write(w->name().data(), w->name().size());
       s.console->say("\n");
+      tell(kept, "cannot write " + w->name() + " in " + folder + reason_of(w->error()));
       status = 1;
     }
   }
@@ -226,9 +234,7 @@ int close_files(State& s) {
 int check_console(const Console& console, int status, std::vector<std::string>* kept) {
   const Writer* out = console.output();
   if (out == nullptr || !out->failed()) return status;
-  const std::string reason =
-      out->error() != 0 ? std::string(": ") + std::strerror(out->error()) : "";
-  tell(kept, "cannot write " + out->name() + reason);
+  tell(kept, "cannot write " + out->name() + reason_of(out->error()));
   return 1;
 }
 
@@ -310,7 +316,7 @@ int Session::finish() {
   if (started_ == Start::kRefused) return check_console(console_, 1, kept());
   s.checkpoints = nullptr;
   write_dumps(s);
-  int status = close_files(s);
+  int status = close_files(s, shown_folder(dir_, options_), kept());
   // After the dumps are closed: the record's totals name them as they were written.
   if (record_ && !record_->finish(s)) status = 1;
   if (started_ == Start::kFailed) status = 1;  // the dumps are written, but the run failed

@@ -51,6 +51,7 @@ bool Writer::open_at(const std::string& path, const std::string& name, uint64_t 
   }
   owns_fd_ = fd_ >= 0;
   failed_ = fd_ < 0;
+  error_ = fd_ < 0 ? errno : 0;
   return fd_ >= 0;
 }
 
@@ -107,7 +108,8 @@ void Writer::drain() {
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       failed_ = true;
-      error_ = w < 0 ? errno : 0;
+      // A write that takes nothing leaves no error number: the device has no room.
+      error_ = w < 0 ? errno : ENOSPC;
       break;
     }
     off += static_cast<size_t>(w);

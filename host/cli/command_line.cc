@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/standard_output.h"
 #include "host/cli/unknown_options.h"
 #include "tarnix/version.h"
 
@@ -43,6 +44,7 @@ int usage_error(const CLI::App& app, const std::string& message) {
 }
 
 int parse(CLI::App& app, int argc, char** argv) {
+  watch_standard_output();
   try {
     refuse_flag_values(app, argc, argv);
     // Before CLI11 reads them: it would name unknown options last first, and after the faults
@@ -51,10 +53,10 @@ int parse(CLI::App& app, int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    return 0;
+    return checked_output(0);
   } catch (const CLI::CallForVersion& e) {
     std::cout << app.get_name() << " " << e.what() << "\n";
-    return 0;
+    return checked_output(0);
   } catch (const CLI::ParseError& e) {
     return usage_error(app, e.what());
   }

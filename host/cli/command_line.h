@@ -8,10 +8,13 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "host/cli/standard_output.h"
+
 namespace tarnix_cli {
 
-// Parses the command line into `app`. Returns -1 when the program is to run; otherwise the
-// exit status to end with (0 after --help or --version, 2 after a usage error).
+// Parses the command line into `app`, and watches standard output from here on (see
+// standard_output.h). Returns -1 when the program is to run; otherwise the exit status to end
+// with (0 after --help or --version, 1 when they could not be written, 2 after a usage error).
 int parse(CLI::App& app, int argc, char** argv);
 
 // Says a usage error as parse() does (one line, then the usage, on standard error); returns 2,

@@ -111,6 +111,39 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
   }
 }
 
+// A file written in place (the fixed-name files rebuilt on every run) is emptied and written
+// whole, or the write fails with the system's reason: a link to a full device writes to it.
+TEST(AtomicFile, InPlaceWriteGivesTheSystemsReason) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* error;  // "" when it is written
+  };
+  const Case kCases[] = {
+      {"a new file", "new", ""},
+      {"an old file", "old", ""},
+      {"a link to a full device", "full", "No space left on device"},
+      {"a folder", "sub", "Is a directory"},
+      {"no folder", "none/f", "No such file or directory"},
+  };
+  for (const Case& c : kCases) {
+    if (std::string(c.path) == "full" && !fs::exists("/dev/full")) continue;
+    TempDir dir;
+    dir.write("old", "old bytes, longer than the new");
+    fs::create_directory(dir.path() / "sub");
+    fs::create_symlink("/dev/full", dir.path() / "full");
+    std::string error;
+    const bool written =
+        tarnix::write_file_in_place((dir.path() / c.path).string(), "new bytes", error);
+    EXPECT_EQ(written, std::string(c.error).empty()) << c.what << ": " << error;
+    if (written) {
+      EXPECT_EQ(dir.read(c.path), "new bytes") << c.what;
+    } else {
+      EXPECT_EQ(error, c.error) << c.what;
+    }
+  }
+}
+
 // Whether a file could be written is checked as the write would go: through links, to the
 // folder of the file a link names.
 TEST(AtomicFile, CheckFollowsLinksAsTheWriteWould) {

@@ -1,5 +1,6 @@
-// A disk that fills under a running engine: the file that could not be written is named, the
-// exit status is 1, every other file is complete, and the record says which dump is not.
+// A disk that fills under a running engine: the file that could not be written is named (on the
+// console, and on standard error with the system's reason), the exit status is 1, every other
+// file is complete, and the record says which dump is not.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -44,7 +45,8 @@ TEST_P(FullDisk, NamesTheFileAndCompletesTheOthers) {
     EXPECT_EQ("tarnix-replay: cannot write standard output: No space left on device\n",
               dir.read("err"));
   } else {
-    EXPECT_EQ("", dir.read("err"));
+    EXPECT_EQ("tarnix-replay: cannot write " + full + " in ./: No space left on device\n",
+              dir.read("err"));
     EXPECT_EQ("", first_difference(expected.console + " error: cannot write file " + full + "\n",
                                    dir.read("out")));
   }

@@ -70,6 +70,53 @@ TEST(Spawn, CapturedOutputArrivesWhole) {
   EXPECT_EQ(got.substr(got.size() - 13), "line 2999\nend");
 }
 
+// What a child says on standard error comes back whole, its standard output kept apart in its
+// file (or with it, when there is no file), and its variables are those the command sets over
+// the caller's.
+TEST(Spawn, KeptMessagesAndVariables) {
+  TempDir dir;
+  ::setenv("TARNIX_SPAWN_TEST", "the caller's", 1);
+  Command c = shell("echo out; echo \"err $TARNIX_SPAWN_TEST\" >&2; echo \"$TARNIX_SPAWN_SET\"");
+  c.out = dir.path() / "out";
+  c.environment = {"TARNIX_SPAWN_SET=the command's"};
+  std::string said, error;
+  EXPECT_EQ(tarnix_process::run_keeping_messages(c, said, error), 0) << error;
+  EXPECT_EQ(said, "err the caller's\n");
+  EXPECT_EQ(dir.read("out"), "out\nthe command's\n");
+
+  c.out.clear();
+  c.environment = {"TARNIX_SPAWN_TEST=the command's"};
+  said.clear();
+  EXPECT_EQ(tarnix_process::run_keeping_messages(c, said, error), 0) << error;
+  EXPECT_EQ(said, "out\nerr the command's\n\n");
+  ::unsetenv("TARNIX_SPAWN_TEST");
+}
+
+// The line in which a program says it could not write an output, and the lines that are not
+// one: a console line, a file it could not read, a line that only mentions writing.
+TEST(Spawn, WriteFailureIsTheProgramsOwnLine) {
+  struct Case {
+    const char* said;
+    const char* line;  // "" when none
+  };
+  const Case kCases[] = {
+      {"tarnix-replay: cannot write TRACE.TXT in ./: No space left on device\n",
+       "tarnix-replay: cannot write TRACE.TXT in ./: No space left on device"},
+      {" error: cannot write file log.TXT\nlorvex: cannot write LOG.TXT: File too large\n",
+       "lorvex: cannot write LOG.TXT: File too large"},
+      {"tarnix: cannot open VIS.TXT in ./: No such file or directory\n"
+       "tarnix-replay: cannot save the state to run.state: File too large",
+       "tarnix-replay: cannot save the state to run.state: File too large"},
+      {"fennick: cannot write standard output: No space left on device\n",
+       "fennick: cannot write standard output: No space left on device"},
+      {" error: cannot write file TRACE.TXT\n", ""},
+      {"tarnix: cannot open VIS.TXT in ./: No such file or directory\n", ""},
+      {"a note: cannot write here, it says\n", ""},
+      {"", ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(tarnix_process::write_failure(c.said), c.line) << c.said;
+}
+
 TEST(Spawn, OwnFolderIsWhereTheTestProgramStands) {
   EXPECT_EQ(tarnix_process::own_folder(nullptr),
             tarnix_process::own_program("ignored").parent_path());

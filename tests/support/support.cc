@@ -1,11 +1,14 @@
 #include "tests/support/support.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -92,6 +95,62 @@ int run_program(const std::string& exe, const std::vector<std::string>& args, co
     _exit(127);
   }
   return tarnix_process::wait_for(pid);
+}
+
+Said run_on_disk(const std::string& exe, const std::vector<std::string>& args, const fs::path& dir,
+                 const FullDisk& disk, const fs::path& tmp, const std::string& input) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    // The write past the cap then fails, as on a full disk, instead of ending the program
+    // (ignored, the signal stays ignored in every program it starts).
+    signal(SIGXFSZ, SIG_IGN);
+    if (disk.file_cap) {
+      const struct rlimit cap = {*disk.file_cap, *disk.file_cap};
+      setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    const int to = disk.full_output ? open("/dev/full", O_WRONLY) : out[1];
+    if (to < 0) _exit(127);
+    dup2(in[0], STDIN_FILENO);
+    dup2(to, STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  for (int fd : {in[0], out[1], err[1]}) close(fd);
+  // The input fits the pipe: it is written whole before the outputs are read.
+  if (pid > 0 && !input.empty()) {
+    [[maybe_unused]] const ssize_t wrote = write(in[1], input.data(), input.size());
+  }
+  close(in[1]);
+  Said said;
+  struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&said.out, &said.err};
+  for (int open_ends = 2; open_ends > 0;) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0) {
+        into[i]->append(buffer, static_cast<size_t>(got));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_ends;
+      }
+    }
+  }
+  said.status = pid > 0 ? tarnix_process::wait_for(pid) : -1;
+  return said;
 }
 
 std::string find_browser() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,28 @@ void limit_child_files();
 int run_program(const std::string& exe, const std::vector<std::string>& args,
                 const std::filesystem::path& dir, const std::filesystem::path& stdout_path,
                 const std::string& stdin_path = "", const std::filesystem::path& stderr_path = {});
+
+// A disk that is full, as a test without privileges can make one for a program it runs: every
+// file the program (and every program it starts) writes is cut at `file_cap` bytes, the write
+// past it failing as on a full disk ("File too large"), and/or its standard output is
+// /dev/full ("No space left on device").
+struct FullDisk {
+  std::optional<size_t> file_cap;
+  bool full_output = false;
+};
+
+// What a program said and how it ended.
+struct Said {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs `exe` with `args` in folder `dir` on `disk`, with `input` as its standard input and
+// TMPDIR set to `tmp`. Its standard output and error come back through pipes, where the cap
+// does not reach. Its exit status is 128 + the signal that ended it.
+Said run_on_disk(const std::string& exe, const std::vector<std::string>& args,
+                 const std::filesystem::path& dir, const FullDisk& disk,
+                 const std::filesystem::path& tmp, const std::string& input = "");
 
 // The headless browser the page tests open pages in (chromium), or "" when none is installed.
 std::string find_browser();

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
   app.footer(
       "Reads:  nothing: the node list and the action chain are the engine's own\n"
       "Writes: FILE, or standard output\n"
-      "Exit status: 0 after writing; 1 when FILE cannot be written; 2 for a usage error.\n");
+      "Exit status: 0 after writing; 1 when FILE (or standard output) cannot be written; 2\n"
+      "for a usage error.\n");
   std::string output;
   app.add_option("-o,--output", output, "file to write (default: standard output)")
       ->option_text("FILE");
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   const std::string md = tarnix::builtins_markdown();
   if (output.empty()) {
     std::cout << md;
-    return 0;
+    return tarnix_cli::checked_output(0);
   }
   std::string error;
   if (!tarnix::write_file_atomically(output, md, error)) {

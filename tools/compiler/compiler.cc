@@ -1,11 +1,12 @@
 #include "tools/compiler/compiler.h"
 
 #include <array>
-#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/atomic_file.h"
 #include "formats/engram_files.h"
 #include "formats/limits.h"
 #include "formats/text_file.h"
@@ -19,10 +20,11 @@ namespace {
 
 using Nodes = std::array<int, 4>;
 
+// The console, and the two files' texts, written whole at the end.
 struct Outputs {
   std::ostream& console;
-  std::ofstream lrn;
-  std::ofstream log;
+  std::string lrn;
+  std::string log;
 };
 
 bool is_word(const std::string& field) { return field[0] == '('; }
@@ -51,8 +53,8 @@ void write_line(const SourceLine& line, const Nodes& nodes, Outputs& out) {
   std::string lrn, log;
   tarnix::append_link_line(lrn, l);
   tarnix::append_log_echo(log, l, {line.fields[0], line.fields[1], line.fields[2], line.fields[3]});
-  out.lrn << lrn;
-  out.log << log;
+  out.lrn += lrn;
+  out.log += log;
 }
 
 // The overflow text for the state after a line, or nullptr when the run goes on.
@@ -79,43 +81,50 @@ bool compile(const std::vector<std::string>& lines, NameTable& names, const Word
     write_line(*line, nodes, out);
     if (const char* error = overflow(names, nodes)) {
       out.console << error;
-      out.log << error;
+      out.log += error;
       return false;
     }
   }
   return true;
 }
 
-void write_listing(const NameTable& names, std::ostream& log) {
-  std::string listing;
-  for (int i = 1; i <= names.highest(); ++i) tarnix::append_log_name(listing, i, names.name(i));
-  log << listing;
+void write_listing(const NameTable& names, std::string& log) {
+  for (int i = 1; i <= names.highest(); ++i) tarnix::append_log_name(log, i, names.name(i));
 }
 
-// Closes both files; an output that could not be written fully is an error too.
-int close_outputs(Outputs& out, int status) {
-  out.lrn.close();
-  out.log.close();
-  if (!out.lrn) out.console << " error: cannot write file lrn.TXT\n";
-  if (!out.log) out.console << " error: cannot write file log.TXT\n";
-  return out.lrn && out.log ? status : 1;
+// Writes both files; an output that could not be written fully is an error too, named on the
+// console and, with the system's reason, on standard error.
+int write_outputs(const std::filesystem::path& dir, const Outputs& out, int status) {
+  const struct {
+    const char* file;
+    const char* shown;  // as the console names it
+    const std::string& text;
+  } files[] = {{"LRN.TXT", "lrn.TXT", out.lrn}, {"LOG.TXT", "log.TXT", out.log}};
+  for (const auto& f : files) {
+    std::string error;
+    if (tarnix::write_file_in_place((dir / f.file).string(), f.text, error)) continue;
+    out.console << " error: cannot write file " << f.shown << "\n";
+    std::cerr << "lorvex: cannot write " << f.file << ": " << error << "\n";
+    status = 1;
+  }
+  return status;
 }
 
 int compile_files(const std::filesystem::path& dir, const std::string& ary,
                   const std::string& engram, std::ostream& console) {
-  Outputs out{console, std::ofstream(dir / "LRN.TXT", std::ios::binary | std::ios::trunc),
-              std::ofstream(dir / "LOG.TXT", std::ios::binary | std::ios::trunc)};
-  if (!out.lrn || !out.log) return close_outputs(out, 1);
+  Outputs out{console, "", ""};
+  // Both files are emptied before WORD.TXT is read: a missing word list leaves them empty.
+  if (write_outputs(dir, out, 0) != 0) return 1;
   const std::optional<std::string> word_text = tarnix::read_text_file(dir / "WORD.TXT");
   if (!word_text) {
     console << " error: cannot find file word.TXT\n";
-    return close_outputs(out, 1);
+    return 1;
   }
   NameTable names(read_name_records(ary));
   WordIndex words(*word_text);
-  if (!compile(tarnix::split_lines(engram), names, words, out)) return close_outputs(out, 1);
+  if (!compile(tarnix::split_lines(engram), names, words, out)) return write_outputs(dir, out, 1);
   write_listing(names, out.log);
-  return close_outputs(out, 0);
+  return write_outputs(dir, out, 0);
 }
 
 }  // namespace

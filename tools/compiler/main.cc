@@ -16,11 +16,12 @@ int main(int argc, char** argv) {
       "Reads:  ARY.TXT, ENGRAM.TXT, WORD.TXT\n"
       "Writes: LRN.TXT, LOG.TXT\n"
       "Exit status: 0 after a normal run; 1 when an input is missing, an output cannot be\n"
-      "written, or the node or word numbers overflow; 2 for a usage error.\n"
+      "written (named on standard error with the system's reason, as is standard output\n"
+      "that cannot be written), or the node or word numbers overflow; 2 for a usage error.\n"
       "LRN.TXT and LOG.TXT are emptied before WORD.TXT is opened, so a missing WORD.TXT\n"
       "leaves them empty, and an overflow leaves them holding the lines compiled so far:\n"
       "run lorvex again once the fault is mended (tarnix-run checks the engram first).\n");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
-  return lorvex::run(".", std::cout);
+  return tarnix_cli::checked_output(lorvex::run(".", std::cout));
 }

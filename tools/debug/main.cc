@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
       "Writes: TRACE.TXT, REGRESSION.TXT, VISOUT.TXT, ENGOUT.TXT, ENGOUT1.TXT, the console\n"
       "        text and the --record file, as the same run without the debugger writes\n"
       "        them; going back cuts them back too\n"
-      "Exit status: that of the run; 1 when SCRIPT cannot be read or is malformed, the\n"
-      "console file or the --record file cannot be written (nothing is run); 2 for a usage\n"
-      "error (the command line itself is wrong).\n"
+      "Exit status: that of the run, or 1 when the console file or standard output could\n"
+      "not be written (said with the system's reason); 1 when SCRIPT cannot be read or is\n"
+      "malformed, the console file or the --record file cannot be written (nothing is run);\n"
+      "2 for a usage error (the command line itself is wrong).\n"
       "\n"
       "Ctrl-C during a run stops it at the next idea; Ctrl-D or `quit` at the prompt ends the\n"
       "run as a typed $ does.\n"
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
   }
   tarnix::Writer console_text;
   if (!console_text.open(console_path, console_path)) {
-    std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s\n",
-                 console_path.c_str());
+    std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s: %s\n",
+                 console_path.c_str(), std::strerror(console_text.error()));
     return 1;
   }
 
@@ -107,10 +108,10 @@ int main(int argc, char** argv) {
   int status = tarnix::run_engine("", console, options, {&debugger});
   console_text.close();
   if (console_text.failed()) {
-    std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s\n",
-                 console_path.c_str());
+    std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s: %s\n",
+                 console_path.c_str(), std::strerror(console_text.error()));
     status = 1;
   }
   debugger.finish(status);
-  return status;
+  return tarnix_cli::checked_output(status);
 }

@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
       "        VISOUT.TXT, CONSOLE.TXT (or console.txt) and run.state, each when there\n"
       "A RECORD.jsonl of another run than the dumps beside it (its last line names the dumps\n"
       "its run wrote) is left out, with a line on standard error saying why.\n"
-      "Exit status: 0 when the runs are the same, 1 when they differ, 2 for a usage error or a\n"
-      "run that cannot be read.\n");
+      "Exit status: 0 when the runs are the same, 1 when they differ, 2 for a usage error, a\n"
+      "run that cannot be read or standard output that cannot be written.\n");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
@@ -43,5 +43,5 @@ int main(int argc, char** argv) {
   const run_diff::Comparison c = run_diff::compare_runs(ra, rb, "A", "B");
   if (c.same) return 0;
   std::cout << "A = " << a << "\nB = " << b << "\n" << c.text;
-  return 1;
+  return tarnix_cli::checked_output(1, 2);
 }

@@ -117,8 +117,10 @@ bool export_run(const State& s, const std::string& dir, Exported& done, std::str
   // words, and a file ending in a line end gives one attempt more than it has words.
   const std::string words = tarnix::word_file_text(s.words.words(), s.words.attempts());
 
-  return write_file(lrn_path, lrn, error) && write_file(dir + "/LOG.TXT", log, error) &&
-         write_file(dir + "/WORD.TXT", words, error);
+  // LRN.TXT last: a folder holds an engram once it has one, and an export cut short (a full
+  // disk) leaves none, so that it can be run again.
+  return write_file(dir + "/LOG.TXT", log, error) && write_file(dir + "/WORD.TXT", words, error) &&
+         write_file(lrn_path, lrn, error);
 }
 
 }  // namespace tarnix_export

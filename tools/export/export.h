@@ -16,8 +16,8 @@ struct Exported {
   int skipped = 0;  // lines an engram cannot hold (a negative or too large node number)
 };
 
-// Writes LRN.TXT, LOG.TXT and WORD.TXT of `s` into `dir`. Refuses (false, with the reason)
-// when `dir` already holds an LRN.TXT, or a file cannot be written.
+// Writes LOG.TXT, WORD.TXT and last LRN.TXT of `s` into `dir`, each replaced whole. Refuses
+// (false, with the reason) when `dir` already holds an LRN.TXT, or a file cannot be written.
 bool export_run(const tarnix::State& s, const std::string& dir, Exported& done, std::string& error);
 
 }  // namespace tarnix_export

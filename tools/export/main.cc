@@ -17,10 +17,11 @@ int main(int argc, char** argv) {
   tarnix_cli::add_version(app);
   app.footer(
       "Reads:  STATE\n"
-      "Writes: DIR/LRN.TXT, DIR/LOG.TXT, DIR/WORD.TXT (refused when DIR holds an LRN.TXT;\n"
-      "        copy VIS.TXT, VIS1.TXT and PARAM.TXT there yourself)\n"
-      "Exit status: 0 after the export; 1 when the state is refused or a file cannot be\n"
-      "written, or DIR already holds an LRN.TXT; 2 for a usage error.\n");
+      "Writes: DIR/LOG.TXT, DIR/WORD.TXT and last DIR/LRN.TXT, each whole (refused when DIR\n"
+      "        holds an LRN.TXT, which an export cut short does not leave; copy VIS.TXT,\n"
+      "        VIS1.TXT and PARAM.TXT there yourself)\n"
+      "Exit status: 0 after the export; 1 when the state is refused, a file (or standard\n"
+      "output) cannot be written, or DIR already holds an LRN.TXT; 2 for a usage error.\n");
   std::string state_path, dir;
   app.add_option("STATE", state_path, "A state saved by tarnix --checkpoint")
       ->required()
@@ -47,5 +48,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnix-export: %d lines left out: their node numbers cannot be loaded\n",
                  done.skipped);
   }
-  return 0;
+  return tarnix_cli::checked_output(0);
 }

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
       "a cluster. Draw it with: tarnix-graph | dot -Tsvg > graph.svg\n"
       "Reads:  LRN.TXT (ENGOUT.TXT with --learned), LOG.TXT, WORD.TXT, PARAM.TXT in DIR\n"
       "A folder with ENGRAM.TXT but no LRN.TXT was never compiled: tarnix-run DIR compiles it.\n"
-      "Exit status: 0, 1 when LRN.TXT (or ENGOUT.TXT) cannot be read, 2 on a usage error.",
+      "Exit status: 0, 1 when LRN.TXT (or ENGOUT.TXT) cannot be read or standard output\n"
+      "cannot be written (a full disk: named with the system's reason), 2 on a usage error.",
       "tarnix-graph"};
   std::string dir = ".";
   engram_model::GraphOptions options;
@@ -59,5 +60,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << dot;
-  return std::cout.good() ? 0 : 1;
+  return tarnix_cli::checked_output(0);
 }

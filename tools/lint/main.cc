@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
       "        made it, WORD.TXT of DIR\n"
       "Writes: no file\n"
       "Exit status: 0 when there is no error; 1 when there is one (or a warning, with\n"
-      "--werror; a note never counts) or DIR is not a folder; 2 for a usage error.\n");
+      "--werror; a note never counts), DIR is not a folder or standard output cannot be\n"
+      "written; 2 for a usage error.\n");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
   std::error_code ec;
@@ -40,5 +41,5 @@ int main(int argc, char** argv) {
     std::cerr << "tarnix-lint: " << dir << (ec ? ": " + ec.message() : " is not a folder") << "\n";
     return 1;
   }
-  return lint::run(dir, werror, std::cout);
+  return tarnix_cli::checked_output(lint::run(dir, werror, std::cout));
 }

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
+#include "formats/atomic_file.h"
 #include "formats/run_folder.h"
 #include "formats/text_file.h"
 #include "host/spawn.h"
@@ -67,13 +67,9 @@ std::string layout_svg(const std::string& dot, const std::string& dot_program, s
   }
   const std::string in = (scratch.path() / "graph.dot").string();
   const std::string out = (scratch.path() / "graph.svg").string();
-  {
-    std::ofstream f(in, std::ios::binary);
-    f << dot;
-    if (!f) {
-      error = "cannot write " + in;
-      return "";
-    }
+  if (!tarnix::write_file_in_place(in, dot, error)) {
+    error = "cannot write " + in + ": " + error;
+    return "";
   }
   std::string failure;
   tarnix_process::Command dot_run{.program = dot_program,

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
       "A record of another run than the dumps in DIR (its last line names the dumps its run\n"
       "wrote) is left out: the page and a line on standard error say why.\n"
       "Exit status: 0 (also with a record left out), 1 when a file cannot be read or the page\n"
-      "cannot be written, 2 on a usage error.",
+      "(or standard output) cannot be written, 2 on a usage error.",
       "tarnix-report"};
   run_report::ReportOptions options;
   app.add_option("DIR", options.dir, "the run folder (default: the current directory)");
@@ -46,5 +46,5 @@ int main(int argc, char** argv) {
                  warning.c_str());
   }
   std::printf("tarnix-report: wrote %s\n", run_report::output_path(options).c_str());
-  return 0;
+  return tarnix_cli::checked_output(0);
 }

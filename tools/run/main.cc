@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
       "\n"
       "Reads and writes: what the steps read and write in DIR (see each program's --help)\n"
       "Exit status: the engine's when it runs; otherwise the failing step's (1 when\n"
-      "tarnix-lint finds an error); 1 for a folder with nothing to run, and for a DIR,\n"
+      "tarnix-lint finds an error, or a step cannot write its files: a full disk); 1 when\n"
+      "standard output cannot be written, for a folder with nothing to run, and for a DIR,\n"
       "SCRIPT or file an engine option names that would be refused (found before any\n"
       "step runs, DIR untouched); 2 for a usage error (the command line itself is wrong).\n");
 
@@ -103,5 +104,5 @@ int main(int argc, char** argv) {
                  std::move(engine_options), dir};
   plan.verbose = verbose;
   plan.resumes = run::resumes(plan.engine_options);
-  return run::run_plan(plan, std::cout);
+  return tarnix_cli::checked_output(run::run_plan(plan, std::cout));
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "host/cli/standard_output.h"
 #include "host/run_options.h"
 #include "host/spawn.h"
 
@@ -129,6 +130,8 @@ int run_plan(const Plan& plan, std::ostream& out) {
   ::setenv(tarnix::kFolderVariable, plan.typed_dir.c_str(), 1);
   const std::vector<std::string> engine = engine_step(plan);
   out << "tarnix-run: " << shown(engine) << " in " << plan.typed_dir << std::endl;
+  // Once replaced by the engine, this program cannot say that its own lines were lost.
+  if (tarnix_cli::checked_output(0) != 0) return 1;
   const std::string path = (plan.bin / engine[0]).string();
   std::vector<char*> argv = argv_of(engine);
   ::execv(path.c_str(), argv.data());

@@ -1,6 +1,6 @@
 #include "tools/sweep/database.h"
 
-#include <stdexcept>
+#include <cstring>
 
 namespace sweep {
 
@@ -12,8 +12,13 @@ Database::Database(const std::filesystem::path& path, bool read_only) : path_(pa
 Database::~Database() { sqlite3_close(db_); }
 
 void Database::fail(const std::string& what) const {
-  throw std::runtime_error(path_ + ": " + what + ": " +
-                           (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory"));
+  std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+  // A full disk is SQLite's own "database or disk is full"; other failed reads and writes
+  // have only the system's reason to tell them apart.
+  const int system = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+  if (db_ != nullptr && (sqlite3_errcode(db_) & 0xff) == SQLITE_IOERR && system != 0)
+    reason += std::string(" (") + std::strerror(system) + ")";
+  throw DatabaseError(path_ + ": " + what + ": " + reason, reason);
 }
 
 void Database::exec(const std::string& sql) {

@@ -7,9 +7,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace sweep {
+
+// What failed (the file and the statement) and, apart, why in words: SQLite's message, with
+// the system's reason for a failed read or write ("disk I/O error (File too large)").
+class DatabaseError : public std::runtime_error {
+ public:
+  DatabaseError(const std::string& what, std::string reason)
+      : std::runtime_error(what), reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
 
 class Database {
  public:

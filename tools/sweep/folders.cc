@@ -59,39 +59,56 @@ fs::path scratch_beside(const fs::path& target) {
          ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
 }
 
+std::runtime_error cannot_write(const fs::path& file, const std::error_code& ec) {
+  return std::runtime_error("cannot write " + file.string() + ": " + ec.message());
+}
+
 // Compiles the engram unless this version of it is compiled already (fennick, tarnix-lint,
 // lorvex in a scratch folder renamed into place, so two processes may race); returns the
-// compiled folder. Throws std::runtime_error with the failing step's output.
+// compiled folder. Throws std::runtime_error with the failing step's output, or with the
+// file that could not be written.
 fs::path compile_engram(const fs::path& engram, const Layout& layout) {
   const fs::path target = layout.out / "engrams" / engram_name(engram);
   if (fs::exists(target)) return target;
-  fs::create_directories(target.parent_path());
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) throw cannot_write(target.parent_path(), ec);
   const fs::path tmp = scratch_beside(target);
-  fs::remove_all(tmp);
-  fs::create_directory(tmp);
+  // The scratch copy goes on every way out: once renamed into place there is none.
+  const RemovedAtEnd scratch{tmp};
+  fs::remove_all(tmp, ec);
+  fs::create_directory(tmp, ec);
+  if (ec) throw cannot_write(target, ec);
   for (const auto& e : fs::directory_iterator(engram)) {
-    if (e.is_regular_file()) fs::copy_file(e.path(), tmp / e.path().filename());
+    if (!e.is_regular_file()) continue;
+    fs::copy_file(e.path(), tmp / e.path().filename(), ec);
+    if (ec) throw cannot_write(target / e.path().filename(), ec);
   }
   if (fs::exists(tmp / "ENGRAM.TXT")) {
-    const fs::path log = tmp / "COMPILE.log";
+    // What the steps say is kept in memory, where a full disk cannot lose it, then in
+    // COMPILE.log.
+    std::string said;
     for (const std::vector<std::string>& step :
          {std::vector<std::string>{"fennick"}, {"tarnix-lint", "."}, {"lorvex"}}) {
       const tarnix_process::Command c =
-          child(layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, log);
+          child(layout.bin / step[0], {step.begin() + 1, step.end()}, tmp, {});
       std::string error;
-      const int status = tarnix_process::run(c, error);
+      const int status = tarnix_process::run_keeping_messages(c, said, error);
       if (status != 0) {
-        const std::string said = error.empty() ? read_text(log) : error + "\n";
-        fs::remove_all(tmp);
+        const std::string unwritten = tarnix_process::write_failure(said);
+        if (!unwritten.empty()) {
+          throw std::runtime_error("cannot compile " + engram.string() + " in " + target.string() +
+                                   ": " + unwritten);
+        }
         throw std::runtime_error("cannot compile " + engram.string() + ": " + step[0] +
-                                 " failed (exit status " + std::to_string(status) + ")\n" + said);
+                                 " failed (exit status " + std::to_string(status) + ")\n" +
+                                 (error.empty() ? said : error + "\n"));
       }
     }
+    write_text(tmp / "COMPILE.log", said);
   }
-  std::error_code ec;
+  // When another process compiled it first (theirs is the same), the scratch copy just goes.
   fs::rename(tmp, target, ec);
-  // Another process compiled it first: theirs is the same.
-  if (ec) fs::remove_all(tmp);
   return target;
 }
 
@@ -160,12 +177,15 @@ bool begun(const fs::path& dir) {
 }
 
 void write_run_folder(const fs::path& dir, const Making& m) {
-  fs::create_directories(dir);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw cannot_write(dir, ec);
   // SCRIPT first: a folder without it is not ready.
   for (const char* file : {kScriptFile, kInputsFile, "PARAM.TXT"}) fs::remove(dir / file);
   for (const char* file : kEngramFiles) {
     fs::remove(dir / file);
-    if (fs::exists(m.engram / file)) fs::copy_file(m.engram / file, dir / file);
+    if (fs::exists(m.engram / file)) fs::copy_file(m.engram / file, dir / file, ec);
+    if (ec) throw cannot_write(dir / file, ec);
   }
   write_text(dir / "PARAM.TXT", m.param);
   write_text(dir / kInputsFile, inputs_text(m.inputs));

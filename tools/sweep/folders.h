@@ -68,4 +68,14 @@ std::string read_text(const std::filesystem::path& p);
 // Written to a scratch file beside `p` and renamed over it.
 void write_text(const std::filesystem::path& p, const std::string& text);
 
+// A scratch file or folder, removed on every way out of the scope that holds it (after a
+// rename that keeps it, there is nothing left to remove).
+struct RemovedAtEnd {
+  std::filesystem::path path;
+  ~RemovedAtEnd() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 }  // namespace sweep

@@ -198,13 +198,26 @@ void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
   (void)plan;
 }
 
+// The database is built as a scratch file beside it, DB.tmpPID, and renamed over it once
+// whole. Scratch files of gathers that were killed part-way are removed when a gather starts
+// (one gather builds a sweep's database at a time).
+void remove_stale_scratch(const fs::path& db) {
+  const std::string prefix = db.filename().string() + ".tmp";
+  std::error_code ec;
+  fs::directory_iterator e(db.parent_path(), ec);
+  for (; !ec && e != fs::directory_iterator(); e.increment(ec)) {
+    std::error_code gone;
+    if (e->path().filename().string().starts_with(prefix)) fs::remove(e->path(), gone);
+  }
+}
+
 }  // namespace
 
 void gather(const Plan& plan, const Layout& layout, const fs::path& db_path) {
-  const fs::path tmp = db_path.string() + ".tmp" + std::to_string(::getpid());
-  fs::remove(tmp);
-  {
-    Database db(tmp);
+  remove_stale_scratch(db_path);
+  const RemovedAtEnd tmp{db_path.string() + ".tmp" + std::to_string(::getpid())};
+  try {
+    Database db(tmp.path);
     db.exec("PRAGMA journal_mode = OFF");
     db.exec("PRAGMA synchronous = OFF");
     db.exec("BEGIN");
@@ -218,8 +231,12 @@ void gather(const Plan& plan, const Layout& layout, const fs::path& db_path) {
     db.exec("CREATE INDEX learned_run ON learned (run, cycle)");
     db.exec("CREATE INDEX printed_run ON printed (run, cycle)");
     db.exec("COMMIT");
+  } catch (const DatabaseError& e) {
+    throw std::runtime_error("cannot write " + db_path.string() + ": " + e.reason());
   }
-  fs::rename(tmp, db_path);
+  std::error_code ec;
+  fs::rename(tmp.path, db_path, ec);
+  if (ec) throw std::runtime_error("cannot write " + db_path.string() + ": " + ec.message());
 }
 
 }  // namespace sweep

@@ -13,7 +13,8 @@ inline constexpr const char* kCycleColumns[] = {
     "lineno", "learned_in_use", "pl", "fatigue", "stkpntr", "psrc", "hold", "x", "y"};
 
 // Writes `db` (a scratch file renamed over it) from the run folders: tables runs, cycles,
-// learned and printed (docs/sweeps.md). Throws std::runtime_error.
+// learned and printed (docs/sweeps.md). Throws std::runtime_error ("cannot write DB: database
+// or disk is full"); the scratch file then goes.
 void gather(const Plan& plan, const Layout& layout, const std::filesystem::path& db);
 
 }  // namespace sweep

@@ -7,6 +7,7 @@
 
 #include "host/cli/command_line.h"
 #include "host/spawn.h"
+#include "tools/sweep/database.h"
 #include "tools/sweep/emit.h"
 #include "tools/sweep/gather.h"
 #include "tools/sweep/page.h"
@@ -24,6 +25,11 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout) {
   try {
     sweep::gather(plan, layout, layout.out / "results.sqlite");
     sweep::write_page(layout.out / "results.sqlite", layout.out / "SWEEP.html");
+  } catch (const sweep::DatabaseError& e) {
+    // The page reads the database the gather wrote.
+    std::cerr << "tarnix-sweep: cannot read " << (layout.out / "results.sqlite").string() << ": "
+              << e.reason() << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "tarnix-sweep: " << e.what() << "\n";
     return 1;
@@ -96,7 +102,9 @@ int main(int argc, char** argv) {
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
       "sweep); 1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
       "nothing is run), runs began with other inputs than PLAN asks for (listed; nothing is\n"
-      "run), an engram could not be compiled or a run could not be run; 2 for a usage error\n"
+      "run), an engram could not be compiled, a run could not be run (as when it could not\n"
+      "write its files: a full disk; it is not recorded, and runs again next time) or a file\n"
+      "of OUT could not be written (the line names it and the reason); 2 for a usage error\n"
       "(the command line itself is wrong); 128 + the signal when a stop signal ended the\n"
       "sweep.");
   const int parsed = tarnix_cli::parse(app, argc, argv);
@@ -131,7 +139,7 @@ int main(int argc, char** argv) {
       if (run.id != run_id) continue;
       sweep::catch_stop_signals();
       try {
-        return sweep::run_one(run, layout, rerun_changed, std::cout);
+        return tarnix_cli::checked_output(sweep::run_one(run, layout, rerun_changed, std::cout));
       } catch (const sweep::ChangedRuns& e) {
         return refused(e);
       }
@@ -153,7 +161,7 @@ int main(int argc, char** argv) {
       std::cerr << "tarnix-sweep: " << e.what() << "\n";
       return 1;
     }
-    return 0;
+    return tarnix_cli::checked_output(0);
   }
   if (gather_only) return gather_all(plan, layout);
 
@@ -170,5 +178,5 @@ int main(int argc, char** argv) {
     std::cout << "tarnix-sweep: " << plan.runs.size() << " runs in "
               << (layout.out / "results.sqlite").string() << " and "
               << (layout.out / "SWEEP.html").string() << "\n";
-  return status != 0 ? status : gathered;
+  return tarnix_cli::checked_output(status != 0 ? status : gathered);
 }

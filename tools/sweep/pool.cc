@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "formats/text_file.h"
 #include "tools/sweep/stop.h"
 
 namespace sweep {
@@ -70,6 +71,35 @@ class Progress {
   int64_t first_cycles_ = 0;
 };
 
+uintmax_t size_of(const fs::path& file) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(file, ec);
+  return ec ? 0 : size;
+}
+
+// Why the run in `dir` could not run, in its own words: what its process said last in
+// SWEEP.log from `log_from` on (its line "run ID: why", else its last line), else the
+// engine's first line in ERRORS.TXT, named; a full disk may have taken the one and left the
+// other.
+std::string cause(const fs::path& dir, const Run& run, uintmax_t log_from) {
+  const fs::path log = dir / "SWEEP.log", errors = dir / kErrorsFile;
+  const std::string said = tarnix::read_file(log).value_or("");
+  const std::string own = "run " + run.id + ": ";
+  std::string own_line, last_line;
+  for (const std::string& line :
+       tarnix::split_lines(said.substr(std::min(said.size(), log_from)))) {
+    if (line.starts_with(own)) {
+      own_line = line.substr(own.size());
+    } else if (!line.empty()) {
+      last_line = line;
+    }
+  }
+  if (!own_line.empty() || !last_line.empty()) return !own_line.empty() ? own_line : last_line;
+  const std::string engine = tarnix::read_file(errors).value_or("");
+  if (!engine.empty()) return engine.substr(0, engine.find('\n')) + " (" + errors.string() + ")";
+  return "it left no message in " + log.string() + " or " + errors.string();
+}
+
 }  // namespace
 
 int64_t reached_cycle(const fs::path& dir) {
@@ -108,6 +138,7 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
   }
   const fs::path self = tarnix_process::own_program();
   std::map<pid_t, size_t> running;
+  std::map<pid_t, uintmax_t> log_sizes;  // each running run's SWEEP.log as it started
   Progress progress(plan, layout);
   bool stopping = false, broken = false;
   auto last_draw = Clock::now() - std::chrono::seconds(1);
@@ -120,6 +151,7 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
            !queue.empty()) {
       const Run& run = plan.runs[queue.back()];
       const fs::path dir = run_dir(layout, run);
+      const uintmax_t log_size = size_of(dir / "SWEEP.log");
       std::string error;
       const pid_t pid = tarnix_process::start(
           child(self, {plan.file.string(), "-o", layout.out.string(), "--run", run.id}, dir,
@@ -131,6 +163,7 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
         break;
       }
       running[pid] = queue.back();
+      log_sizes[pid] = log_size;
       queue.pop_back();
     }
     if (broken || stopping) queue.clear();
@@ -144,8 +177,8 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
       } else if (!stopping) {
         if (options.progress) progress.end();
         say << "tarnix-sweep: run " << run.id << " could not run (exit status "
-            << tarnix_process::exit_status(status) << "); see "
-            << (run_dir(layout, run) / "SWEEP.log").string() << "\n";
+            << tarnix_process::exit_status(status)
+            << "): " << cause(run_dir(layout, run), run, log_sizes[pid]) << "\n";
         broken = true;
       }
       continue;

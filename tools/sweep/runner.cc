@@ -116,6 +116,13 @@ int run_one(const Run& run, const Layout& layout, bool rerun_changed, std::ostre
       say << "run " << run.id << ": stopped; it goes on from its checkpoint next time\n";
       return 128 + sig;
     }
+    // A run that could not write its files (a full disk) has not finished: it gets no
+    // STATUS.json, and the next sweep runs it again.
+    if (status != 0) {
+      const std::string unwritten = tarnix_process::write_failure(read_text(dir / kErrorsFile));
+      if (!unwritten.empty())
+        throw std::runtime_error(unwritten + " (" + (dir / kErrorsFile).string() + ")");
+    }
     // The run's own page; a run whose record could not be read simply has none.
     tarnix_process::run(child(layout.bin / "tarnix-report", {}, dir, dir / "REPORT.log"), error);
     nlohmann::json st = {{"exit_status", status},

@@ -1,13 +1,14 @@
 #include "tools/test/case_run.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "engine/store/state.h"
+#include "formats/atomic_file.h"
 #include "formats/run_folder.h"
 #include "formats/text_file.h"
+#include "host/run_options.h"
 #include "host/spawn.h"
 #include "host/state_files.h"
 #include "tools/diff/run_view.h"
@@ -21,38 +22,54 @@ namespace {
 
 std::string read_text(const fs::path& p) { return tarnix::read_file(p).value_or(""); }
 
-bool write_text(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
+// A scratch file; false with "cannot write FILE: the reason".
+bool write_text(const fs::path& p, const std::string& text, std::string& error) {
+  if (tarnix::write_file_in_place(p.string(), text, error)) return true;
+  error = "cannot write " + p.string() + ": " + error;
+  return false;
 }
 
-// Runs `exe` with `args` in `dir`, standard input from /dev/null, standard output and error
-// into `out` and `err`. Its exit status, 128 + a signal, or 127 when it cannot start (the
-// reason written to `err`).
+// Runs `exe` with `args` in `dir`, standard input from /dev/null, standard output into `out`
+// (into `said` when `out` is empty) and standard error into `said`: what it says is kept in
+// memory, where a full disk cannot lose it. The engine names `dir` in its messages. Its exit
+// status, 128 + a signal, or 127 when it cannot start (the reason added to `said`).
 int spawn_and_wait(const std::string& exe, const std::vector<std::string>& args,
-                   const fs::path& dir, const fs::path& out, const fs::path& err) {
+                   const fs::path& dir, const fs::path& out, std::string& said) {
   std::string error;
-  const int status = tarnix_process::run({.program = exe,
-                                          .args = args,
-                                          .dir = dir,
-                                          .out = fs::absolute(out),
-                                          .errors = fs::absolute(err)},
-                                         error);
-  if (!error.empty()) std::ofstream(err) << error << "\n";
+  const int status = tarnix_process::run_keeping_messages(
+      {.program = exe,
+       .args = args,
+       .dir = dir,
+       .out = out.empty() ? fs::path() : fs::absolute(out),
+       .environment = {std::string(tarnix::kFolderVariable) + "=" + dir.string()}},
+      said, error);
+  if (!error.empty()) said += error + "\n";
   return status;
 }
 
 // The regular files of `from` (not its folders: approved/ and the like stay), except `skip`.
-void copy_files(const fs::path& from, const fs::path& to,
+// False with "cannot write FILE: the reason" (or "cannot read FOLDER: ...").
+bool copy_files(const fs::path& from, const fs::path& to, std::string& error,
                 const std::vector<std::string>& skip = {}) {
-  fs::create_directories(to);
-  for (const auto& entry : fs::directory_iterator(from)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().filename().string();
-    if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
-    fs::copy_file(entry.path(), to / name, fs::copy_options::overwrite_existing);
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  if (ec) {
+    error = "cannot write " + to.string() + ": " + ec.message();
+    return false;
   }
+  fs::directory_iterator entry(from, ec);
+  for (; !ec && entry != fs::directory_iterator(); entry.increment(ec)) {
+    if (!entry->is_regular_file(ec)) continue;
+    const std::string name = entry->path().filename().string();
+    if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
+    fs::copy_file(entry->path(), to / name, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      error = "cannot write " + (to / name).string() + ": " + ec.message();
+      return false;
+    }
+  }
+  if (ec) error = "cannot read " + from.string() + ": " + ec.message();
+  return !ec;
 }
 
 // The lines of the checker's output with the scratch copy's name replaced by the folder's
@@ -70,19 +87,18 @@ std::string as_user_sees(const std::string& findings, const std::string& scratch
   return out;
 }
 
-std::string step_output(const fs::path& dir, const std::string& step) {
-  return read_text(dir / (step + ".out")) + read_text(dir / (step + ".err"));
-}
-
-// Writes what the saved state of `from_dir` learned into `dir` as its engram.
-bool export_from(const fs::path& from_dir, const fs::path& dir, std::string& error) {
+// Writes what the saved state of `from_dir` learned into `dir` as its engram. A state that
+// cannot be read is the case's trouble; files that cannot be written, `unwritten`.
+bool export_from(const fs::path& from_dir, const fs::path& dir, CaseRun& r, const Case& c) {
   auto s = std::make_unique<tarnix::State>();
   tarnix::SavedRun saved;
+  std::string error;
   if (!tarnix::load_state((from_dir / run_diff::kStateName).string(), *s, saved, error)) {
+    r.trouble = "cannot start from case \"" + c.from + "\": " + error;
     return false;
   }
   tarnix_export::Exported done;
-  return tarnix_export::export_run(*s, dir.string(), done, error);
+  return tarnix_export::export_run(*s, dir.string(), done, r.unwritten);
 }
 
 }  // namespace
@@ -90,30 +106,38 @@ bool export_from(const fs::path& from_dir, const fs::path& dir, std::string& err
 Engram prepare_engram(const fs::path& bin, const Suite& suite, const fs::path& base) {
   Engram e;
   e.base = base;
-  copy_files(suite.dir, base);
+  if (!copy_files(suite.dir, base, e.unwritten)) return e;
   if (!fs::exists(base / "ENGRAM.TXT")) return e;
   const fs::path scratch = base.parent_path();
   const std::string name = base.filename().string();
+  std::string said;
   auto step = [&](const std::string& program, const std::vector<std::string>& args,
                   const fs::path& where) {
-    return spawn_and_wait((bin / program).string(), args, where,
-                          scratch / (name + "." + program + ".out"),
-                          scratch / (name + "." + program + ".err"));
+    said.clear();
+    return spawn_and_wait((bin / program).string(), args, where, {}, said);
+  };
+  // A step that could not write the copy's files says so: that is no fault of the engram.
+  auto failed = [&](const std::string& program) {
+    const std::string unwritten = tarnix_process::write_failure(said);
+    if (unwritten.empty()) {
+      e.trouble = program + " failed: " + said;
+    } else {
+      e.unwritten = "compiling " + suite.dir.string() + " in " + base.string() + ": " + unwritten;
+    }
   };
   if (step("fennick", {}, base) != 0) {
-    e.trouble = "fennick failed: " + step_output(scratch, name + ".fennick");
+    failed("fennick");
     return e;
   }
   // The checker runs beside the copy and names it as the user named the folder.
   const int lint = step("tarnix-lint", {name}, scratch);
   if (lint != 0) {
-    e.lint_errors = as_user_sees(step_output(scratch, name + ".tarnix-lint"), name, suite.dir);
+    e.lint_errors = as_user_sees(said, name, suite.dir);
     if (e.lint_errors.empty())
       e.lint_errors = "tarnix-lint failed (exit status " + std::to_string(lint) + ")\n";
     return e;
   }
-  if (step("lorvex", {}, base) != 0)
-    e.trouble = "lorvex failed: " + step_output(scratch, name + ".lorvex");
+  if (step("lorvex", {}, base) != 0) failed("lorvex");
   return e;
 }
 
@@ -172,23 +196,20 @@ CaseRun run_case(const fs::path& bin, const Engram& engram, const Suite& suite, 
                  const fs::path& dir, const fs::path& from_dir, bool save_state) {
   CaseRun r;
   r.dir = dir;
-  fs::create_directories(dir);
   if (from_dir.empty()) {
-    copy_files(engram.base, dir);
+    if (!copy_files(engram.base, dir, r.unwritten)) return r;
   } else {
-    copy_files(engram.base, dir, {"LRN.TXT", "LOG.TXT", "WORD.TXT", "ENGRAM.TXT"});
-    std::string error;
-    if (!export_from(from_dir, dir, error)) {
-      r.trouble = "cannot start from case \"" + c.from + "\": " + error;
+    if (!copy_files(engram.base, dir, r.unwritten,
+                    {"LRN.TXT", "LOG.TXT", "WORD.TXT", "ENGRAM.TXT"}) ||
+        !export_from(from_dir, dir, r, c))
       return r;
-    }
   }
   std::string param = read_text(dir / "PARAM.TXT"), error;
   if (!override_params(param, c.params, error)) {
     r.trouble = error;
     return r;
   }
-  if (!c.params.empty()) write_text(dir / "PARAM.TXT", param);
+  if (!c.params.empty() && !write_text(dir / "PARAM.TXT", param, r.unwritten)) return r;
   std::string script;
   if (c.script.empty()) {
     script = script_of(c, run_flag(param) == 0);
@@ -202,15 +223,17 @@ CaseRun run_case(const fs::path& bin, const Engram& engram, const Suite& suite, 
     if (!script.empty() && script.back() != '\n') script += '\n';
     if (c.stop) script += std::to_string(*c.stop) + " $\n";
   }
-  write_text(dir / "SCRIPT", script);
+  if (!write_text(dir / "SCRIPT", script, r.unwritten)) return r;
   std::vector<std::string> args{"--record", "RECORD.jsonl"};
   if (save_state) args.insert(args.end(), {"--checkpoint", run_diff::kStateName});
   args.push_back("SCRIPT");
-  r.status = spawn_and_wait((bin / "tarnix-replay").string(), args, dir, dir / "CONSOLE.TXT",
-                            dir / "STDERR.TXT");
+  std::string said;
+  r.status = spawn_and_wait((bin / "tarnix-replay").string(), args, dir, dir / "CONSOLE.TXT", said);
+  // A run that could not write its files is no run of the case.
+  r.unwritten = tarnix_process::write_failure(said);
+  if (!r.unwritten.empty() || !write_text(dir / "STDERR.TXT", said, r.unwritten)) return r;
   if (r.status == 2 || r.status >= 126) {
-    r.trouble = "tarnix-replay failed (exit status " + std::to_string(r.status) +
-                "): " + read_text(dir / "STDERR.TXT");
+    r.trouble = "tarnix-replay failed (exit status " + std::to_string(r.status) + "): " + said;
   }
   return r;
 }

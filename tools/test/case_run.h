@@ -1,6 +1,8 @@
 // Running a case: the engram folder compiled once into a scratch copy, then each case run by
 // tarnix-replay in a copy of its own, with its PARAM.TXT overrides and its script; the
-// engram folder itself is never written.
+// engram folder itself is never written. A scratch file that cannot be written (a full disk),
+// by this program or by one it runs, is no result of the engram: it is said apart, as
+// `unwritten`, never as a failure of the case.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +16,7 @@ struct Engram {
   std::filesystem::path base;  // the compiled copy every case starts from
   std::string lint_errors;     // tarnix-lint's findings when it found an error; "" else
   std::string trouble;         // fennick or lorvex failed: what they said; "" else
+  std::string unwritten;       // the scratch copy could not be written: why; "" else
 };
 
 // Copies `suite.dir`'s files into `base` and compiles them there (fennick, tarnix-lint,
@@ -25,6 +28,7 @@ struct CaseRun {
   std::filesystem::path dir;  // the case's scratch folder, its run's files in it
   int status = 0;             // tarnix-replay's exit status
   std::string trouble;        // the case could not be run as written: why; "" else
+  std::string unwritten;      // the scratch folder could not be written: why; "" else
 };
 
 // Runs `c` in `dir` (created), from `engram`; `from_dir` is the folder of the case it starts

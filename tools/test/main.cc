@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
       "Output: a line per case (ok or FAIL, its name, its time); for a failure the\n"
       "        TESTS.toml line, what was expected and what happened, and a tarnix-debug\n"
       "        command that stops at the cycle to look at; last \"N passed, M failed\".\n"
-      "Exit status: 0 when every case passed, 1 when one failed, 2 for a usage error or a\n"
-      "TESTS.toml that cannot be read (named with its line and column).\n");
+      "Exit status: 0 when every case passed, 1 when one failed, 2 for a usage error, a\n"
+      "TESTS.toml that cannot be read (named with its line and column), or a file that\n"
+      "cannot be written: a scratch folder (a full disk; the cases stop, none counts as\n"
+      "failed, the scratch folders go), an approved copy, the JUnit file, standard output.\n");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
   if (o.dirs.empty()) o.dirs.push_back(".");
@@ -53,5 +55,5 @@ int main(int argc, char** argv) {
   }
   o.bin = tarnix_process::own_folder(argv[0]);
   o.progress = ::isatty(STDOUT_FILENO) != 0;
-  return engram_test::run_tests(o, std::cout, std::cerr);
+  return tarnix_cli::checked_output(engram_test::run_tests(o, std::cout, std::cerr), 2);
 }

@@ -3,8 +3,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -36,7 +39,7 @@ std::string tmp_root(std::string& error) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/tarnix-test-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
-    error = "cannot make a scratch folder " + pattern;
+    error = "cannot make a scratch folder " + pattern + ": " + std::strerror(errno);
     return "";
   }
   return pattern;
@@ -65,11 +68,16 @@ class Session {
   }
 
   std::vector<Result> results;
+  // Why the cases could not all be run (a scratch file that could not be written); "" when
+  // they were.
+  const std::string& trouble() const { return trouble_; }
 
  private:
-  // The next job whose case it starts from is done; nullptr when none is left at all.
+  // The next job whose case it starts from is done; nullptr when none is left at all, or once
+  // there is trouble.
   Job* take(std::unique_lock<std::mutex>& lock) {
     for (;;) {
+      if (!trouble_.empty()) return nullptr;
       bool left = false;
       for (Job& j : jobs_) {
         if (j.started) continue;
@@ -91,16 +99,29 @@ class Session {
              << std::flush;
       }
       lock.unlock();
-      Result r = run_job(*j);
+      Result r;
+      std::string trouble;
+      // Nothing may leave a worker thread: an exception there would end the program.
+      try {
+        r = run_job(*j, trouble);
+      } catch (const std::exception& e) {
+        trouble = e.what();
+      }
       lock.lock();
       j->done = true;
-      report(r);
-      results.push_back(std::move(r));
+      if (trouble.empty()) {
+        report(r);
+        results.push_back(std::move(r));
+      } else if (trouble_.empty()) {
+        trouble_ = "case \"" + j->c->name + "\": " + trouble;
+      }
       wake_.notify_all();
     }
   }
 
-  Result run_job(Job& j) {
+  // A case's result; when it could not be run (its scratch files could not be written), no
+  // result and the reason in `trouble`.
+  Result run_job(Job& j, std::string& trouble) {
     const auto start = std::chrono::steady_clock::now();
     const Suite& suite = suites_[j.suite];
     const Case& c = *j.c;
@@ -112,14 +133,14 @@ class Session {
            engram.lint_errors.empty() ? engram.trouble : "tarnix-lint found errors:", 1,
            engram.lint_errors});
     } else {
-      check(j, suite, engram, r);
+      check(j, suite, engram, r, trouble);
     }
     r.ok = r.failures.empty();
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return r;
   }
 
-  void check(Job& j, const Suite& suite, const Engram& engram, Result& r) {
+  void check(Job& j, const Suite& suite, const Engram& engram, Result& r, std::string& trouble) {
     const Case& c = *j.c;
     fs::path from_dir;
     if (j.from >= 0) {
@@ -134,6 +155,10 @@ class Session {
     // The saved state costs a write and a read: only registers and later cases need it.
     const bool with_state = j.started_from || !c.registers.empty();
     const CaseRun run = run_case(o_.bin, engram, suite, c, j.dir, from_dir, with_state);
+    if (!run.unwritten.empty()) {
+      trouble = run.unwritten;
+      return;
+    }
     if (!run.trouble.empty()) {
       r.failures.push_back({c.line, "a run of the case", run.trouble, 1, ""});
       return;
@@ -155,9 +180,7 @@ class Session {
     if (c.snapshot) {
       const fs::path approved = suite.dir / "approved" / file_name_of(c.name);
       if (o_.update) {
-        if (!update_approved(view, j.dir, approved, error)) {
-          r.failures.push_back({c.snapshot_line, "approved copies written", error, 1, ""});
-        }
+        if (!update_approved(view, j.dir, approved, trouble)) return;
       } else if (auto f = check_snapshot(c, view, approved)) {
         r.failures.push_back(std::move(*f));
       }
@@ -194,6 +217,7 @@ class Session {
   std::vector<Job> jobs_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::string trouble_;
 };
 
 // The jobs of a suite that pass the filter, and the cases they start from.
@@ -243,19 +267,28 @@ int run_tests(const Options& o, std::ostream& out, std::ostream& err) {
     err << "tarnix-test: " << error << "\n";
     return 2;
   }
+  // Scratch files that could not be written (a full disk) are no result of any case: the run
+  // stops, its scratch folder goes, and the reason is said.
+  std::error_code ec;
+  auto trouble = [&](const std::string& why) {
+    fs::remove_all(root, ec);
+    err << "tarnix-test: " << why << "\n";
+    return 2;
+  };
   std::vector<Engram> engrams;
   for (size_t i = 0; i < suites.size(); ++i) {
     engrams.push_back(prepare_engram(o.bin, suites[i], root / ("engram-" + std::to_string(i))));
+    if (!engrams.back().unwritten.empty()) return trouble(engrams.back().unwritten);
   }
   Session session(o, suites, engrams, out);
   for (size_t i = 0; i < suites.size(); ++i) add_jobs(session, suites[i], i, o, root);
   const int threads = std::max(1, std::min<int>(o.jobs, static_cast<int>(session.jobs().size())));
   session.run(threads);
+  if (!session.trouble().empty()) return trouble(session.trouble());
 
   int passed = 0, failed = 0;
   for (const Result& r : session.results) (r.ok ? passed : failed)++;
   // Passing runs go; failing ones stay for the reproducing command.
-  std::error_code ec;
   for (const Job& j : session.jobs()) {
     bool ok = true;
     for (const Result& r : session.results) {

@@ -20,7 +20,9 @@ struct Options {
 };
 
 // Runs the cases; returns the exit status: 0 all passed, 1 a case failed, 2 a TESTS.toml
-// could not be read (said on `err`) or the scratch folder could not be made.
+// could not be read, or a file could not be written: the scratch folder or a file in it (no
+// case then counts as failed, and the scratch folder goes), the approved copies of --update,
+// the JUnit file. The reason is said on `err`.
 int run_tests(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace engram_test

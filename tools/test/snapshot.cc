@@ -28,26 +28,39 @@ std::string table_in_words(const run_diff::RunView& run) {
 
 bool update_approved(const run_diff::RunView& run, const fs::path& case_dir,
                      const fs::path& approved, std::string& error) {
+  // The copies are written into a folder beside the old ones, which it then replaces: a write
+  // cut short (a full disk) leaves the old copies as they were, and no new folder.
+  const fs::path fresh = approved.parent_path() / ("." + approved.filename().string() + ".new");
+  const fs::path old = approved.parent_path() / ("." + approved.filename().string() + ".old");
   std::error_code ec;
-  fs::remove_all(approved, ec);
-  fs::create_directories(approved, ec);
-  if (ec) {
-    error = "cannot write " + approved.string() + ": " + ec.message();
+  auto cannot = [&](const fs::path& file, const std::string& reason) {
+    fs::remove_all(fresh, ec);
+    error = "cannot write " + file.string() + ": " + reason;
     return false;
-  }
+  };
+  fs::remove_all(fresh, ec);
+  fs::create_directories(fresh, ec);
+  if (ec) return cannot(approved, ec.message());
   for (const char* name : kKept) {
     if (!fs::exists(case_dir / name)) continue;
-    fs::copy_file(case_dir / name, approved / name, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      error = "cannot write " + (approved / name).string() + ": " + ec.message();
-      return false;
-    }
+    fs::copy_file(case_dir / name, fresh / name, ec);
+    if (ec) return cannot(approved / name, ec.message());
   }
-  if (tarnix::write_file_atomically((approved / kTable).string(), table_in_words(run), error)) {
-    return true;
+  if (!tarnix::write_file_in_place((fresh / kTable).string(), table_in_words(run), error)) {
+    return cannot(approved / kTable, error);
   }
-  error = "cannot write " + (approved / kTable).string() + ": " + error;
-  return false;
+  fs::remove_all(old, ec);
+  const bool had = fs::exists(approved);
+  if (had) fs::rename(approved, old, ec);
+  if (ec) return cannot(approved, ec.message());
+  fs::rename(fresh, approved, ec);
+  if (ec) {
+    const std::string reason = ec.message();
+    if (had) fs::rename(old, approved, ec);
+    return cannot(approved, reason);
+  }
+  fs::remove_all(old, ec);
+  return true;
 }
 
 std::optional<Failure> check_snapshot(const Case& c, const run_diff::RunView& run,

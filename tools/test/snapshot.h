@@ -15,7 +15,8 @@ namespace engram_test {
 // The final line table in words, one line a table line: "24: 3 l514 sndnext l515 sndhead".
 std::string table_in_words(const run_diff::RunView& run);
 
-// Replaces `approved` with the approved copies of the run in `case_dir`. False with the reason.
+// Replaces `approved` with the approved copies of the run in `case_dir`, whole: a copy that
+// cannot be written leaves the old ones. False with "cannot write FILE: the reason".
 bool update_approved(const run_diff::RunView& run, const std::filesystem::path& case_dir,
                      const std::filesystem::path& approved, std::string& error);
 

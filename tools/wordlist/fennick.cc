@@ -1,9 +1,10 @@
 #include "tools/wordlist/fennick.h"
 
-#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "formats/atomic_file.h"
 #include "formats/text_file.h"
 #include "tools/wordlist/paren_words.h"
 #include "tools/wordlist/written_words.h"
@@ -14,14 +15,16 @@ namespace {
 // A line whose first character is this is left out of the engram.
 constexpr char kSkipMark = '0';
 
-void write_words(const std::vector<std::string>& lines, std::ostream& out) {
+std::string word_list(const std::vector<std::string>& lines) {
   WrittenWords list;
+  std::string out;
   for (const std::string& line : lines) {
     if (!line.empty() && line[0] == kSkipMark) continue;
     for (const ParenWord& word : paren_words(line)) {
-      if (list.add(word)) out << word.text << '\n';
+      if (list.add(word)) out += word.text + '\n';
     }
   }
+  return out;
 }
 
 }  // namespace
@@ -34,11 +37,10 @@ int run(const std::filesystem::path& dir, std::ostream& console) {
       have_source ? tarnix::split_lines(*source) : std::vector<std::string>();
   if (!have_source) console << " error: cannot find file engram.TXT\n";
   // The list is rebuilt from scratch on every run, and left empty when there is no source.
-  std::ofstream out(dir / "WORD.TXT", std::ios::binary | std::ios::trunc);
-  if (have_source && out) write_words(lines, out);
-  out.close();
-  if (!out) {
+  std::string error;
+  if (!tarnix::write_file_in_place((dir / "WORD.TXT").string(), word_list(lines), error)) {
     console << " error: cannot write file word.TXT\n";
+    std::cerr << "fennick: cannot write WORD.TXT: " << error << "\n";
     return 1;
   }
   return have_source ? 0 : 1;

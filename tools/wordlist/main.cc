@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
       "Reads:  ENGRAM.TXT\n"
       "Writes: WORD.TXT (rebuilt from scratch; left empty when ENGRAM.TXT is missing)\n"
       "Exit status: 0 after a normal run; 1 when ENGRAM.TXT cannot be read or WORD.TXT\n"
-      "cannot be written; 2 for a usage error.\n");
+      "cannot be written (named on standard error with the system's reason, as is standard\n"
+      "output that cannot be written); 2 for a usage error.\n");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
-  return fennick::run(".", std::cout);
+  return tarnix_cli::checked_output(fennick::run(".", std::cout));
 }

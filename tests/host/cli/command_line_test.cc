@@ -73,6 +73,23 @@ TEST_P(CommandLine, VersionIsTheProjects) {
   EXPECT_EQ(r.files, 2u);
 }
 
+// Help that cannot be written (standard output on a full disk) is a failure, said on standard
+// error, not an answer; so is the reference of the built-ins, which fills the output's buffer
+// many times before the end (the reason is kept from the first write that failed).
+TEST_P(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::vector<std::vector<std::string>> commands = {{"--help"}};
+  if (std::string(GetParam().name) == "builtins-doc") commands.push_back({});
+  for (const std::vector<std::string>& args : commands) {
+    TempDir dir;
+    const test_support::Said said = test_support::run_on_disk(GetParam().exe, args, dir.path(),
+                                                              {std::nullopt, true}, dir.path());
+    EXPECT_EQ(said.status, 1);
+    EXPECT_EQ(said.err, std::string(GetParam().name) +
+                            ": cannot write standard output: No space left on device\n");
+  }
+}
+
 TEST_P(CommandLine, UnknownOptionOrStrayArgumentIsAUsageError) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--bogus"}, GetParam().stray}) {
@@ -196,7 +213,7 @@ TEST(CommandLine, AFileThatCannotBeReadIsTheWorkFailingNotAUsageError) {
       {"tarnix-debug",
        DEBUG_EXE,
        {"--console", "folder"},
-       "cannot write the console text to folder"},
+       "cannot write the console text to folder: Is a directory"},
       // tarnix-run checks what it hands on before any step runs, as the engine would.
       {"tarnix-run", RUN_EXE, {"missing"}, "missing: No such file or directory"},
       {"tarnix-run", RUN_EXE, {"bad"}, "bad is not a folder"},
