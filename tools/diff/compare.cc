@@ -83,10 +83,10 @@ std::string_view after_cycle(std::string_view raw) {
 
 // One part of the comparison: its heading and lines in the details, its line in the summary.
 struct Section {
-  std::string heading;             // a line of its own, or the heading of `lines`
+  std::string heading;             // a line of its own, or the heading of `lines`; "" for none
   std::vector<std::string> lines;  // each as shown, indented
   std::string summary;             // "" when the summary leaves it out
-  bool differs = true;
+  bool differs = true;             // false: it only says what could not be compared
 };
 
 // A count as a person reads it: 8,452.
@@ -106,7 +106,7 @@ void compare_records(const RunView& a, const RunView& b, const std::string& na,
     if (a.has_record != b.has_record) {
       const std::string said = "records: only " + (a.has_record ? na : nb) +
                                " has one (RECORD.jsonl); the cycles are not compared";
-      out.push_back({said, {}, said});
+      out.push_back({said, {}, said, false});
     }
     return;
   }
@@ -271,7 +271,7 @@ Comparison compare_runs(const RunView& a, const RunView& b, const std::string& n
   for (const std::string& line : input_differences(a, b, na, nb)) c.summary += "  " + line + "\n";
   for (const Section& s : sections) {
     if (!s.summary.empty()) c.summary += "  " + s.summary + "\n";
-    if (!s.differs) continue;
+    if (s.heading.empty()) continue;
     c.text += s.heading + "\n";
     const size_t shown =
         options.limit == 0 ? s.lines.size() : std::min(options.limit, s.lines.size());
