@@ -1,5 +1,6 @@
 // tarnix-diff on whole runs: the same run twice, the demo against a demo that says green for
-// the sky (different word numbers, compared in words), saved states, and what it refuses.
+// the sky (different word numbers, compared in words), two runs of other inputs summarised and
+// cut to a limit, saved states, and what it refuses; then the comparison's parts alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,7 @@ TEST(TarnixDiff, ARunThatCannotBeReadIsTrouble) {
       << out;
   scratch.write("junk.state", "not a state");
   EXPECT_EQ(diff(scratch, {"one", "junk.state"}, out), 2) << out;
+  EXPECT_EQ(diff(scratch, {"--limit", "-1", "one", "one"}, out), 2) << out;
 }
 
 // Two runs of one engram that differ in a PARAM.TXT number and a typed line: the summary
