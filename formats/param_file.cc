@@ -11,4 +11,14 @@ ParamRead read_param(TextIn& in, int32_t& v) {
   return read;
 }
 
+std::optional<std::array<int32_t, kParamCount>> param_numbers(const std::string& text) {
+  TextIn in;
+  in.open_text(text);
+  std::array<int32_t, kParamCount> values{};
+  for (int32_t& v : values) {
+    if (read_param(in, v).how != TextIn::IntRead::kValue) return std::nullopt;
+  }
+  return values;
+}
+
 }  // namespace tarnix

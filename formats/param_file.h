@@ -4,8 +4,11 @@
 // (engine/cycle/params.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "formats/textin.h"
 
@@ -27,5 +30,8 @@ struct ParamRead {
 // rest of its line is skipped. Start-up refuses the file at the first read that is not
 // kValue.
 ParamRead read_param(TextIn& in, int32_t& v);
+
+// The ten numbers of a PARAM.TXT text; none when start-up would refuse it.
+std::optional<std::array<int32_t, kParamCount>> param_numbers(const std::string& text);
 
 }  // namespace tarnix

@@ -13,8 +13,43 @@ std::string page_head(const std::string& title, const char* style) {
          "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n<div id=\"errors\"></div>\n";
 }
 
+namespace {
+
+// Plot options that keep every tick label whole. The library gives each axis a fixed room
+// (50 pixels beside the plot, 25 to its right), which cuts the labels of large numbers:
+// "20,000" shows as "0,000". Here the y axis is as wide as its widest label, and the plot
+// keeps room on each side for half the widest x label, which is centred on its tick and may
+// stand at either end. The library asks for the sizes again until they settle.
+const char kFitLabels[] = R"JS(function fitLabels(opts) {
+  function widest(u, axis, values) {
+    u.ctx.font = axis.font[0];
+    var w = 0;
+    (values || []).forEach(function (v) {
+      if (v !== null) w = Math.max(w, u.ctx.measureText(String(v)).width);
+    });
+    return w / uPlot.pxRatio;
+  }
+  function halfX(u) { return Math.ceil(widest(u, u.axes[0], u.axes[0]._values) / 2) + 2; }
+  opts.axes = opts.axes || [{}, {}];
+  opts.axes[1].size = function (u, values, i, cycle) {
+    if (!values) return 50;
+    var axis = u.axes[i];
+    var size = Math.max(Math.ceil(axis.ticks.size + axis.gap + widest(u, axis, values)) + 2,
+                        halfX(u));
+    return cycle > 1 ? Math.max(size, axis._size) : size;
+  };
+  opts.padding = [null, function (u, side, sides, cycle) {
+    var room = Math.max(16, halfX(u));
+    return cycle > 1 ? Math.max(room, u._padding[side]) : room;
+  }, null, null];
+  return opts;
+}
+)JS";
+
+}  // namespace
+
 std::string chart_script() {
-  return std::string("<script>\n") + report_assets::kChartJs + "\n</script>\n";
+  return std::string("<script>\n") + report_assets::kChartJs + "\n" + kFitLabels + "</script>\n";
 }
 
 std::string data_script(const std::string& id, const nlohmann::json& data) {

@@ -12,7 +12,8 @@ namespace tarnix_pages {
 // From the doctype to the page's heading and the box its errors are shown in: `title` names
 // the page and heads it, `style` follows the chart library's own.
 std::string page_head(const std::string& title, const char* style);
-// The chart library as a script element.
+// The chart library as a script element, with fitLabels(opts): a plot's options given room
+// for whole tick labels, however wide its numbers.
 std::string chart_script();
 // `data` as a JSON script element with id `id`, for the page's script to parse.
 std::string data_script(const std::string& id, const nlohmann::json& data);

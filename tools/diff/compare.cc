@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "tools/diff/inputs.h"
 #include "tools/diff/record_lines.h"
 
 namespace run_diff {
@@ -17,28 +17,6 @@ namespace {
 
 // The record's registers whose value is a node: compared and shown by name.
 bool holds_node(const std::string& key) { return key == "psrc" || key == "hold"; }
-
-// A text shown on one line: quoted, with bytes that are not printable as \xNN.
-std::string shown_text(const std::string& bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20 || c >= 0x7f) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
 
 // One cycle in words: (what, value) pairs in a fixed order, each node named by its run.
 std::vector<std::pair<std::string, std::string>> in_words(const CycleLine& c,
@@ -103,13 +81,32 @@ std::string_view after_cycle(std::string_view raw) {
   return comma == std::string_view::npos ? raw : raw.substr(comma + 1);
 }
 
+// One part of the comparison: its heading and lines in the details, its line in the summary.
+struct Section {
+  std::string heading;             // a line of its own, or the heading of `lines`; "" for none
+  std::vector<std::string> lines;  // each as shown, indented
+  std::string summary;             // "" when the summary leaves it out
+  bool differs = true;             // false: it only says what could not be compared
+};
+
+// A count as a person reads it: 8,452.
+std::string counted(size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 // The first cycle where the records part.
 void compare_records(const RunView& a, const RunView& b, const std::string& na,
-                     const std::string& nb, std::ostream& out, bool& same) {
+                     const std::string& nb, std::vector<Section>& out) {
   if (!a.has_record || !b.has_record) {
     if (a.has_record != b.has_record) {
-      out << "records: only " << (a.has_record ? na : nb)
-          << " has one (RECORD.jsonl); the cycles are not compared\n";
+      const std::string said = "records: only " + (a.has_record ? na : nb) +
+                               " has one (RECORD.jsonl); the cycles are not compared";
+      out.push_back({said, {}, said, false});
     }
     return;
   }
@@ -133,124 +130,157 @@ void compare_records(const RunView& a, const RunView& b, const std::string& na,
       if (!raw_equal_suffices) alike.insert(pair);
       continue;
     }
-    same = false;
-    out << "first difference at cycle " << ca.cycle << ":\n";
-    for (const std::string& d : diffs) out << "  " << d << "\n";
+    Section s{"first difference at cycle " + std::to_string(ca.cycle) + ":", {}, ""};
+    s.summary = s.heading.substr(0, s.heading.size() - 1);
+    for (const std::string& d : diffs) s.lines.push_back("  " + d);
+    out.push_back(std::move(s));
     return;
   }
   if (a.record.size() != b.record.size()) {
-    same = false;
     const bool a_longer = a.record.size() > b.record.size();
     const CycleLine last = parse_cycle(
         (a_longer ? b : a).record.empty() ? std::string() : (a_longer ? b : a).record.back());
-    out << "first difference after cycle " << (last.valid ? last.cycle : 0) << ": "
-        << (a_longer ? nb : na) << " ends there, " << (a_longer ? na : nb) << " runs on to cycle "
-        << parse_cycle((a_longer ? a : b).record.back()).cycle << "\n";
+    const std::string said =
+        "first difference after cycle " + std::to_string(last.valid ? last.cycle : 0) + ": " +
+        (a_longer ? nb : na) + " ends there, " + (a_longer ? na : nb) + " runs on to cycle " +
+        std::to_string(parse_cycle((a_longer ? a : b).record.back()).cycle);
+    out.push_back({said, {}, said});
+    return;
   }
+  out.push_back({"", {}, "records: the same, " + counted(n) + " cycles", false});
 }
 
 // The final tables as multisets of lines in words: what only one of them holds.
 void compare_tables(const RunView& a, const RunView& b, const std::string& na,
-                    const std::string& nb, std::ostream& out, bool& same) {
+                    const std::string& nb, std::vector<Section>& out) {
   if (!a.folder.engout || !b.folder.engout) return;
   std::map<std::string, int> count;
   for (const auto& l : a.table()) ++count[line_in_words(a.folder, l)];
   for (const auto& l : b.table()) --count[line_in_words(b.folder, l)];
   for (int side : {1, -1}) {
-    bool heading = false;
+    Section s{"lines only " + (side > 0 ? na : nb) + " holds at the end:", {}, ""};
     for (const auto& [line, c] : count) {
-      if (c * side <= 0) continue;
-      if (!heading) out << "lines only " << (side > 0 ? na : nb) << " holds at the end:\n";
-      heading = true;
-      for (int k = 0; k < c * side; ++k) out << "  " << line << "\n";
-      same = false;
+      for (int k = 0; k < c * side; ++k) s.lines.push_back("  " + line);
     }
+    if (s.lines.empty()) continue;
+    s.summary = s.heading + " " + counted(s.lines.size());
+    out.push_back(std::move(s));
   }
 }
 
+// What each printed after each typed line. In full, every typed line, the A line and the B
+// line of each that differs; cut to a limit, only those that differ, a line each, since the
+// lines that agree would fill the limit before the first that does not.
 void compare_printed(const RunView& a, const RunView& b, const std::string& na,
-                     const std::string& nb, std::ostream& out, bool& same) {
+                     const std::string& nb, size_t limit, std::vector<Section>& out) {
   if (!a.has_record || !b.has_record) return;
   const auto pa = typed_and_printed(a.record), pb = typed_and_printed(b.record);
-  bool differ = pa.size() != pb.size();
-  for (size_t i = 0; !differ && i < pa.size(); ++i) {
-    differ = pa[i].typed != pb[i].typed || pa[i].printed != pb[i].printed;
-  }
-  if (!differ) return;
-  same = false;
-  out << "printed after each typed line (! where they differ):\n";
-  for (size_t i = 0; i < std::max(pa.size(), pb.size()); ++i) {
-    auto shown = [](const std::vector<TypedAndPrinted>& p, size_t k) -> std::string {
-      if (k >= p.size()) return "(no such line)";
-      return (k == 0 ? std::string("before any typed line")
-                     : "cycle " + std::to_string(p[k].cycle) + " " + shown_text(p[k].typed)) +
-             " -> " + shown_text(p[k].printed);
-    };
+  const size_t n = std::max(pa.size(), pb.size());
+  auto typed = [](const std::vector<TypedAndPrinted>& p, size_t k) -> std::string {
+    if (k >= p.size()) return "(no such line)";
+    return k == 0 ? std::string("before any typed line")
+                  : "cycle " + std::to_string(p[k].cycle) + " " + shown_text(p[k].typed);
+  };
+  auto shown = [&typed](const std::vector<TypedAndPrinted>& p, size_t k) -> std::string {
+    return k >= p.size() ? typed(p, k) : typed(p, k) + " -> " + shown_text(p[k].printed);
+  };
+  Section s;
+  size_t differ = 0;
+  for (size_t i = 0; i < n; ++i) {
     const std::string x = shown(pa, i), y = shown(pb, i);
-    out << (x == y ? "   " : " ! ") << na << " " << x << "\n";
-    if (x != y) out << "   " << nb << " " << y << "\n";
+    if (x != y) ++differ;
+    if (limit == 0) {
+      s.lines.push_back((x == y ? "   " : " ! ") + na + " " + x);
+      if (x != y) s.lines.push_back("   " + nb + " " + y);
+    } else if (x != y) {
+      const std::string ta = typed(pa, i), tb = typed(pb, i);
+      s.lines.push_back(ta == tb && i < pa.size() && i < pb.size()
+                            ? "  " + ta + " -> " + na + " " + shown_text(pa[i].printed) + " | " +
+                                  nb + " " + shown_text(pb[i].printed)
+                            : "  " + na + " " + x + " | " + nb + " " + y);
+    }
   }
+  if (differ == 0) return;
+  s.heading = limit == 0    ? "printed after each typed line (! where they differ):"
+              : differ == n ? "printed after each typed line, where they differ:"
+                            : "printed after each typed line, where they differ (" +
+                                  counted(n - differ) + " alike left out):";
+  s.summary = "printed after each typed line (and before the first): " + counted(differ) + " of " +
+              counted(n) + " differ";
+  out.push_back(std::move(s));
 }
 
 void compare_fields(const RunView& a, const RunView& b, const std::string& na,
-                    const std::string& nb, std::ostream& out, bool& same) {
+                    const std::string& nb, std::vector<Section>& out) {
   if (a.field.empty() || b.field.empty()) return;
-  bool heading = false;
+  Section s{"final visual field, rows that differ (" + na + " | " + nb + "):", {}, ""};
   for (size_t r = 0; r < std::max(a.field.size(), b.field.size()); ++r) {
     const std::string x = r < a.field.size() ? a.field[r] : "";
     const std::string y = r < b.field.size() ? b.field[r] : "";
     if (x == y) continue;
-    if (!heading) out << "final visual field, rows that differ (" << na << " | " << nb << "):\n";
-    heading = true;
-    same = false;
-    out << (r + 1 < 10 ? "   " : "  ") << r + 1 << "  |" << x << "| |" << y << "|\n";
+    s.lines.push_back((r + 1 < 10 ? "   " : "  ") + std::to_string(r + 1) + "  |" + x + "| |" + y +
+                      "|");
   }
+  if (s.lines.empty()) return;
+  s.summary = "final visual field: " + counted(s.lines.size()) +
+              (s.lines.size() == 1 ? " row differs" : " rows differ");
+  out.push_back(std::move(s));
 }
 
 void compare_registers(const RunView& a, const RunView& b, const std::string& na,
-                       const std::string& nb, std::ostream& out, bool& same) {
+                       const std::string& nb, std::vector<Section>& out) {
   if (a.registers.empty() || b.registers.empty()) return;
-  bool heading = false;
+  Section s{"registers at the end that differ:", {}, ""};
   for (const auto& [name, va] : a.registers) {
     auto it = b.registers.find(name);
     if (it == b.registers.end() || it->second == va) continue;
-    if (!heading) out << "registers at the end that differ:\n";
-    heading = true;
-    same = false;
-    out << "  " << name << ": " << na << " " << va << " | " << nb << " " << it->second << "\n";
+    s.lines.push_back("  " + name + ": " + na + " " + std::to_string(va) + " | " + nb + " " +
+                      std::to_string(it->second));
   }
+  if (s.lines.empty()) return;
+  s.summary = "registers at the end that differ: " + counted(s.lines.size());
+  out.push_back(std::move(s));
 }
 
 void compare_console(const RunView& a, const RunView& b, const std::string& na,
-                     const std::string& nb, std::ostream& out, bool& same) {
+                     const std::string& nb, std::vector<Section>& out) {
   if (!a.console || !b.console || *a.console == *b.console) return;
-  same = false;
-  std::istringstream ia(*a.console), ib(*b.console);
-  std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool ha = static_cast<bool>(std::getline(ia, la));
-    const bool hb = static_cast<bool>(std::getline(ib, lb));
-    if (ha && hb && la == lb) continue;
-    out << "console text, first line that differs (line " << line << "):\n  " << na << " "
-        << (ha ? shown_text(la) : "(ends)") << "\n  " << nb << " "
-        << (hb ? shown_text(lb) : "(ends)") << "\n";
-    return;
-  }
+  const LineDifference d = first_line_difference(*a.console, *b.console);
+  out.push_back({"console text, first line that differs (line " + std::to_string(d.line) + "):",
+                 {"  " + na + " " + d.a, "  " + nb + " " + d.b},
+                 "console text: first differs at line " + std::to_string(d.line)});
 }
 
 }  // namespace
 
 Comparison compare_runs(const RunView& a, const RunView& b, const std::string& na,
-                        const std::string& nb) {
+                        const std::string& nb, const CompareOptions& options) {
+  std::vector<Section> sections;
+  compare_records(a, b, na, nb, sections);
+  compare_tables(a, b, na, nb, sections);
+  compare_printed(a, b, na, nb, options.limit, sections);
+  compare_fields(a, b, na, nb, sections);
+  compare_registers(a, b, na, nb, sections);
+  compare_console(a, b, na, nb, sections);
+
   Comparison c;
-  std::ostringstream out;
-  compare_records(a, b, na, nb, out, c.same);
-  compare_tables(a, b, na, nb, out, c.same);
-  compare_printed(a, b, na, nb, out, c.same);
-  compare_fields(a, b, na, nb, out, c.same);
-  compare_registers(a, b, na, nb, out, c.same);
-  compare_console(a, b, na, nb, out, c.same);
-  c.text = out.str();
+  c.same =
+      std::none_of(sections.begin(), sections.end(), [](const Section& s) { return s.differs; });
+  if (c.same) return c;
+  c.summary = "summary:\n";
+  for (const std::string& line : input_differences(a, b, na, nb)) c.summary += "  " + line + "\n";
+  for (const Section& s : sections) {
+    if (!s.summary.empty()) c.summary += "  " + s.summary + "\n";
+    if (s.heading.empty()) continue;
+    c.text += s.heading + "\n";
+    const size_t shown =
+        options.limit == 0 ? s.lines.size() : std::min(options.limit, s.lines.size());
+    for (size_t i = 0; i < shown; ++i) c.text += s.lines[i] + "\n";
+    if (shown < s.lines.size()) {
+      c.text += "  ... and " + counted(s.lines.size() - shown) + " more " +
+                (s.lines.size() - shown == 1 ? "line" : "lines") + " (--limit 0 shows all)\n";
+    }
+  }
   return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <system_error>
 
 #include "engine/store/registers.h"
@@ -113,6 +114,9 @@ bool load_folder(const fs::path& dir, RunView& run, std::string& error, bool wit
   std::string source;
   run.field = run_report::final_field(tarnix::read_file(dir / "REGRESSION.TXT").value_or(""),
                                       tarnix::read_file(dir / "VISOUT.TXT").value_or(""), source);
+  for (const char* name : kInputNames) {
+    if (auto text = tarnix::read_file(dir / name)) run.inputs[name] = std::move(*text);
+  }
   for (const char* name : kConsoleNames) {
     if (auto text = tarnix::read_file(dir / name)) {
       run.console = std::move(*text);
@@ -159,6 +163,47 @@ std::string line_in_words(const engram_model::RunFolder& names, const engram_mod
   return std::to_string(l.typea) + " " + node_in_words(names, l.src) + " " +
          node_in_words(names, l.rel) + " " + node_in_words(names, l.dst) + " " +
          node_in_words(names, l.out);
+}
+
+std::string shown_text(const std::string& bytes) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+LineDifference first_line_difference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  std::istringstream ia(a), ib(b);
+  std::string la, lb, last;
+  for (size_t line = 1;; ++line) {
+    const bool ha = static_cast<bool>(std::getline(ia, la));
+    const bool hb = static_cast<bool>(std::getline(ib, lb));
+    if (ha && hb && la == lb) {
+      last = la;
+      continue;
+    }
+    if (ha || hb) return {line, ha ? shown_text(la) : "(ends)", hb ? shown_text(lb) : "(ends)"};
+    // The same lines: only one text ends its last line.
+    auto ended = [&last](const std::string& text) {
+      return shown_text(last + (text.back() == '\n' ? "\n" : ""));
+    };
+    return {line - 1, ended(a), ended(b)};
+  }
 }
 
 }  // namespace run_diff

@@ -20,6 +20,11 @@ namespace run_diff {
 inline constexpr const char* kConsoleNames[] = {"CONSOLE.TXT", "console.txt"};
 // The saved state a run folder may keep (tarnix-test saves one for every case).
 inline constexpr const char* kStateName = "run.state";
+// The inputs a run folder may keep: the numbers, the typed lines (tarnix-test and tarnix-sweep
+// write them as SCRIPT), the engram's source and compiled files, and the pictures.
+inline constexpr const char* kInputNames[] = {"PARAM.TXT", "SCRIPT",  "ENGRAM.TXT",
+                                              "ARY.TXT",   "LRN.TXT", "LOG.TXT",
+                                              "WORD.TXT",  "VIS.TXT", "VIS1.TXT"};
 
 struct RunView {
   std::string shown;                               // the folder or file, as named
@@ -31,11 +36,12 @@ struct RunView {
   // false); record_note says why, or what could not be checked of a record read.
   bool record_left_out = false;
   std::string record_note;
-  std::vector<std::string> field;            // the final visual field, 20 rows of 40
-  std::optional<std::string> console;        // the console text, when kept
-  std::map<std::string, int32_t> registers;  // every register, when a saved state was read
-  std::optional<int64_t> end_cycle;          // from the saved state or the record
-  size_t compiled_lines = 0;                 // LRN.TXT's lines: the table before the run learned
+  std::vector<std::string> field;             // the final visual field, 20 rows of 40
+  std::optional<std::string> console;         // the console text, when kept
+  std::map<std::string, std::string> inputs;  // the input files the folder keeps, by name
+  std::map<std::string, int32_t> registers;   // every register, when a saved state was read
+  std::optional<int64_t> end_cycle;           // from the saved state or the record
+  size_t compiled_lines = 0;                  // LRN.TXT's lines: the table before the run learned
 
   // The final line table (empty when neither ENGOUT.TXT nor a state was read).
   const std::vector<engram_model::LinkLine>& table() const;
@@ -53,5 +59,16 @@ std::string node_in_words(const engram_model::RunFolder& names, int32_t n);
 
 // A line of the table in words, as ENGRAM.TXT writes it: "1 (sky) color (blue) null".
 std::string line_in_words(const engram_model::RunFolder& names, const engram_model::LinkLine& l);
+
+// A text shown on one line: quoted, with bytes that are not printable as \xNN.
+std::string shown_text(const std::string& bytes);
+
+// The first line at which two texts differ: its number (from 1) and each text's line there,
+// shown quoted, or "(ends)" for a text that ends before it. Line 0 when they are the same.
+struct LineDifference {
+  size_t line = 0;
+  std::string a, b;
+};
+LineDifference first_line_difference(const std::string& a, const std::string& b);
 
 }  // namespace run_diff

@@ -87,12 +87,11 @@ const char kScript[] =
         scales: { x: { time: false } },
         legend: { show: true },
         series: [{ label: 'cycle' }, { label: p.title, stroke: p.color, width: 1 }],
-        axes: [{}, { size: 60 }],
         hooks: { draw: [typedMarks, function (u) {
           el.setAttribute('data-drawn', String(u.data[0].length));
         }] }
       };
-      new uPlot(opts, [p.x, p.y], el);
+      new uPlot(fitLabels(opts), [p.x, p.y], el);
     });
 )JS";
 

@@ -1,9 +1,7 @@
 #include "tools/sweep/inputs.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
-#include <optional>
 
 #include "formats/checksum.h"
 #include "formats/param_file.h"
@@ -39,17 +37,6 @@ template <typename T>
 bool number_of(std::string_view text, T& v, int base = 10) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
   return ec == std::errc() && end == text.data() + text.size();
-}
-
-// The ten numbers of a PARAM.TXT, or nothing when it does not hold them.
-std::optional<std::array<int32_t, tarnix::kParamCount>> param_numbers(const std::string& text) {
-  tarnix::TextIn in;
-  in.open_text(text);
-  std::array<int32_t, tarnix::kParamCount> values{};
-  for (int32_t& v : values) {
-    if (tarnix::read_param(in, v).how != tarnix::TextIn::IntRead::kValue) return std::nullopt;
-  }
-  return values;
 }
 
 // The cycle of a script's last line: a run's SCRIPT ends with `CYCLES $`.
@@ -147,7 +134,7 @@ std::string input_changes(const Inputs& had, const Inputs& wants, const std::str
                        : "engram " + wants.engram + " edited (" + engram_files + ")");
   }
   if (!same_file(had, wants, "PARAM.TXT")) {
-    const auto before = param_numbers(had_param), now = param_numbers(wants_param);
+    const auto before = tarnix::param_numbers(had_param), now = tarnix::param_numbers(wants_param);
     const std::vector<std::string> names = param_names();
     const size_t count = said.size();
     for (size_t i = 0; before && now && i < names.size(); ++i) {
@@ -178,7 +165,7 @@ Run as_made(const Run& planned, const fs::path& dir) {
   if (!had.engram.empty()) run.engram = had.engram;
   if (!had.script.empty()) run.script = had.script;
   if (had.cycles > 0) run.cycles = had.cycles;
-  if (const auto numbers = param_numbers(read_or_empty(dir / "PARAM.TXT"))) {
+  if (const auto numbers = tarnix::param_numbers(read_or_empty(dir / "PARAM.TXT"))) {
     for (ParamValue& p : run.params) p.value = (*numbers)[static_cast<size_t>(p.index)];
   }
   return run;

@@ -96,7 +96,9 @@ json read_measures(Database& db, size_t run_count) {
   return measures;
 }
 
-// For each run, what it printed after each typed line (and before any).
+// For each run, what it printed after each typed line (and before any): each cycle's text an
+// answer of its own, and an answer the same as the one before it counted with it, so that a
+// word typed 1,875 times and answered alike each time is one entry, [["red", 1875]].
 json read_printed(Database& db, std::vector<std::string>& typed_words) {
   Statement q(db, "SELECT run, typed, text FROM printed ORDER BY run, cycle");
   json printed = json::object();
@@ -104,8 +106,13 @@ json read_printed(Database& db, std::vector<std::string>& typed_words) {
     const std::string typed = q.is_null(1) ? "" : q.text(1);
     if (std::find(typed_words.begin(), typed_words.end(), typed) == typed_words.end())
       typed_words.push_back(typed);
-    json& slot = printed[q.text(0)][typed];
-    slot = (slot.is_string() ? slot.get<std::string>() : std::string()) + q.text(2);
+    json& answers = printed[q.text(0)][typed];
+    const std::string text = q.text(2);
+    if (!answers.empty() && answers.back()[0] == text) {
+      answers.back()[1] = answers.back()[1].get<int64_t>() + 1;
+    } else {
+      answers.push_back({text, 1});
+    }
   }
   return printed;
 }
@@ -122,7 +129,11 @@ const char kStyle[] =
     ".note{color:#666}#errors{color:#b00;white-space:pre-wrap}\n"
     "fieldset{display:inline-block;margin:0 0.5em 0.5em 0;vertical-align:top}\n"
     ".swatch{display:inline-block;width:0.8em;height:0.8em;margin-right:4px}\n"
-    "tr.failed td{background:#fdd}\n";
+    "tr.failed td{background:#fdd}\n"
+    ".wide{max-width:100%;overflow-x:auto}\n"
+    "#printed td{max-width:24em}\n"
+    ".answer{display:inline-block;white-space:pre-wrap;overflow-wrap:anywhere;background:#eef2f8;"
+    "border-radius:3px;padding:0 4px;margin:0 4px 2px 0}.answer .count{color:#666}\n";
 
 // The page's script: its helpers, then the filters, the runs table, the plots (one line per
 // run) and what each run printed, redrawn as the filters change.
@@ -241,8 +252,27 @@ const char kScript[] =
           series: series,
           hooks: { draw: [function () { box.setAttribute('data-drawn', String(points)); }] }
         };
-        plots.push(new uPlot(opts, data, box));
+        plots.push(new uPlot(fitLabels(opts), data, box));
       });
+    }
+
+    // A run's answers to one typed word, in order: each in a box of its own, one repeated in a
+    // row counted ("red x1875"). The boxes wrap within the column; past kAnswersShown the
+    // rest is counted, and the whole list is the cell's tooltip.
+    var kAnswersShown = 12;
+    function answersCell(answers) {
+      var td = el('td');
+      var all = answers.map(function (a) { return a[1] > 1 ? a[0] + ' x' + a[1] : a[0]; });
+      answers.slice(0, kAnswersShown).forEach(function (a) {
+        var box = el('span', a[0], 'answer');
+        if (a[1] > 1) box.appendChild(el('span', ' x' + a[1], 'count'));
+        td.appendChild(box);
+      });
+      if (answers.length > kAnswersShown) {
+        td.appendChild(el('span', 'and ' + (answers.length - kAnswersShown) + ' more', 'note'));
+      }
+      if (all.length) td.title = all.join('\n');
+      return td;
     }
 
     function drawPrinted() {
@@ -254,7 +284,7 @@ const char kScript[] =
       d.runs.filter(shown).forEach(function (r) {
         var tr = el('tr'); tr.appendChild(el('td', r.id));
         var p = d.printed[r.id] || {};
-        d.typed.forEach(function (w) { tr.appendChild(el('td', p[w] === undefined ? '' : p[w])); });
+        d.typed.forEach(function (w) { tr.appendChild(answersCell(p[w] || [])); });
         t.appendChild(tr);
       });
     }
@@ -307,7 +337,9 @@ void write_page(const std::filesystem::path& db_path, const std::filesystem::pat
   for (const json& m : data["measures"])
     out << "<div class=\"plot\" id=\"" << m["id"].get<std::string>() << "\"></div>\n";
   out << "</div>\n<h2 id=\"printed-title\">What each run printed for each typed line</h2>\n"
-      << "<table id=\"printed\"></table>\n";
+      << "<p class=\"note\">Each cycle's text in a box; the same text printed again in a row is "
+         "counted (red x1875). Hover over a cell for all of it.</p>\n"
+      << "<div class=\"wide\"><table id=\"printed\"></table></div>\n";
   out << tarnix_pages::chart_script() << tarnix_pages::data_script("sweep-data", data)
       << tarnix_pages::page_script(kSetup, kScript);
   write_text(page, out.str());

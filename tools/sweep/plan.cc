@@ -266,14 +266,8 @@ void listed_runs(const toml::table& t, const toml::array& list, Builder& b) {
 }  // namespace
 
 std::vector<std::string> param_names() {
-  std::vector<std::string> names(tarnix::kParamCount);
-  size_t count = 0;
-  const tarnix::Register* regs = tarnix::registers(count);
-  for (size_t r = 0; r < count; ++r) {
-    for (int i = 0; i < tarnix::kParamCount; ++i) {
-      if (tarnix::kParamFields[i] == regs[r].field) names[static_cast<size_t>(i)] = regs[r].name;
-    }
-  }
+  std::vector<std::string> names;
+  for (int i = 0; i < tarnix::kParamCount; ++i) names.emplace_back(tarnix::param_name(i));
   return names;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/support/page_probe.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -93,6 +94,43 @@ TEST(ReportInBrowser, DemoPageRendersPlotsAnswersAndGraph) {
   shot.push_back(url.string());
   EXPECT_EQ(run_program(browser, shot, out, out / "shot.console", "", out / "shot.errors"), 0);
   EXPECT_TRUE(fs::exists(out / "report.png"));
+}
+
+// Numbers of every width on the axes: a record whose cycles run to a million and whose
+// measures run to five digits and beyond (a long run's line table, a level far below zero).
+// Every tick label of every plot lies whole within its plot.
+TEST(ReportInBrowser, EveryTickLabelIsWhole) {
+  const std::string browser = find_browser();
+  if (browser.empty())
+    GTEST_SKIP() << "chromium is not installed here (Debian: apt-get install chromium)";
+  test_support::TempDir dir;
+  for (const char* f : {"ENGRAM.TXT", "ARY.TXT", "PARAM.TXT", "VIS.TXT", "VIS1.TXT"})
+    fs::copy_file(fs::path(DEMO_DIR) / f, dir.path() / f);
+  ASSERT_EQ(run_program(FENNICK, {}, dir.path(), dir.path() / "fennick.console"), 0);
+  ASSERT_EQ(run_program(LORVEX, {}, dir.path(), dir.path() / "lorvex.console"), 0);
+  // A record cut short (no totals line), as the engine writes one, with no dumps beside it.
+  std::string record;
+  for (int64_t i = 1; i <= 400; ++i) {
+    record += "{\"cycle\":" + std::to_string(i * 2500) +
+              ",\"ideas\":[228],\"lineno\":" + std::to_string(i * 60) +
+              ",\"learned_in_use\":" + std::to_string(i * 250) +
+              ",\"pl\":" + std::to_string(i * -5000000) +
+              ",\"fatigue\":" + std::to_string(i % 1001) + "}\n";
+  }
+  dir.write("RECORD.jsonl", record);
+  ASSERT_EQ(run_program(REPORT, {}, dir.path(), dir.path() / "report.console", "",
+                        dir.path() / "report.errors"),
+            0)
+      << read_file(dir.path() / "report.errors");
+  test_support::PageMeasures measured;
+  std::string error;
+  ASSERT_TRUE(test_support::measure_page(browser, dir.path() / "REPORT.html", dir.path(), 1100,
+                                         measured, error))
+      << error;
+  EXPECT_NE(measured.dom.find("data-status=\"ok\""), std::string::npos);
+  EXPECT_EQ(measured.cut_labels.size(), 5u);
+  for (const auto& [plot, cut] : measured.cut_labels)
+    EXPECT_EQ(cut, "") << plot << ": tick labels cut by the plot's edge";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "host/spawn.h"
+#include "tests/support/page_probe.h"
 #include "tests/support/support.h"
 #include "tests/tools/sweep/sweep_fixture.h"
 
@@ -200,7 +201,17 @@ TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
   EXPECT_EQ(rows, 24u);
   EXPECT_NE(dom.find("href=\"runs/024/REPORT.html\""), std::string::npos);
   EXPECT_NE(dom.find("<th>sky</th>"), std::string::npos);
-  EXPECT_NE(dom.find("<td>blue</td>"), std::string::npos);
+  EXPECT_NE(dom.find("<span class=\"answer\">blue</span>"), std::string::npos);
+
+  // Every tick label whole: hold's node numbers run to five digits (a word is 19,500 and
+  // more), which an axis of a fixed width cut to "9,500".
+  test_support::PageMeasures measured;
+  std::string error;
+  ASSERT_TRUE(test_support::measure_page(browser, page, dir_->path(), 1300, measured, error))
+      << error;
+  EXPECT_EQ(measured.cut_labels.size(), 13u);
+  for (const auto& [plot, cut] : measured.cut_labels)
+    EXPECT_EQ(cut, "") << plot << ": tick labels cut by the plot's edge";
 }
 
 }  // namespace
