@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
       "them into OUT/results.sqlite and OUT/SWEEP.html. Ctrl-C or SIGTERM stops the sweep\n"
       "keeping every finished run; running it again skips those and resumes the runs cut\n"
       "short from their checkpoints. A run that fails is recorded and the sweep goes on.\n"
+      "With every run finished it says there is nothing to run, and gathers again only\n"
+      "when a run folder changed since the database. Progress shows as a bar on a\n"
+      "terminal, else as a line on standard error every 10 s (runs done, running, time left).\n"
       "A run begun with other inputs than PLAN now asks for (a parameter, the script, the\n"
       "cycles, the engram) is listed and nothing is run, unless --rerun-changed.\n"
       "On a cluster: --emit slurm or --emit parallel writes the tasks, each task runs\n"
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
                       ->option_text("ID");
   auto* gather_opt = app.add_flag("--gather", gather_only,
                                   "Build OUT/results.sqlite and OUT/SWEEP.html from the run "
-                                  "folders, running nothing");
+                                  "folders, running nothing, and list the runs not finished");
   auto* emit_opt = app.add_option("--emit", emit,
                                   "Write OUT/sweep.sbatch (a Slurm job array) or OUT/jobs.txt "
                                   "(a job list for GNU parallel), running nothing")
@@ -123,7 +126,8 @@ int main(int argc, char** argv) {
       "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
       "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
-      "sweep); 1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
+      "sweep), and for --gather once the database and page are written, runs pending or not;\n"
+      "1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
       "nothing is run), runs began with other inputs than PLAN asks for (listed; nothing is\n"
       "run), an engram could not be compiled, a run could not be run (as when it could not\n"
       "write its files: a full disk; it is not recorded, and runs again next time) or a file\n"
