@@ -249,7 +249,8 @@ std::vector<size_t> gather(const Plan& plan, const Layout& layout, const fs::pat
     db.exec("BEGIN");
     create_tables(db, plan);
     std::string sql = "INSERT INTO runs VALUES (?";
-    for (size_t c = 1; c < runs_columns(plan).size(); ++c) sql += ", ?";
+    const size_t columns = runs_columns(plan).size();
+    for (size_t c = 1; c < columns; ++c) sql += ", ?";
     Statement insert(db, sql + ")");
     Statements st(db);
     for (size_t i = 0; i < plan.runs.size(); ++i) {

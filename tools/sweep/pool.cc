@@ -32,7 +32,7 @@ std::string clock_text(double seconds) {
   return text;
 }
 
-// "45s", "3m10s", "2h05m": a time left, as a log line gives it (never 0s: a run is not over).
+// "45s", "3m10s", "2h05m": a time left, as a log line gives it (1s at least: runs are going).
 std::string duration_text(double seconds) {
   const long s = std::max(1L, static_cast<long>(seconds + 0.5));
   char text[32];

@@ -21,12 +21,10 @@ enum class Gathered {
 // "tarnix-sweep: nothing to run: 24 runs finished and gathered in ...".
 std::string gathered_line(const Plan& plan, const Layout& layout, Gathered how);
 
-// "001-012", "001-003, 007, 010-024": the runs at `indices` (ascending places in plan.runs),
-// runs next to each other as a range; past a few ranges, how many runs more.
-std::string run_ranges(const Plan& plan, const std::vector<size_t>& indices);
-
 // "tarnix-sweep: 12 runs pending: 001-012; run tarnix-sweep plan.toml to run them", or ""
-// when every run has finished. `command` is the sweep's command as typed.
+// when every run has finished. `unfinished` are places in plan.runs, ascending; runs next to
+// each other show as a range ("001-003, 007, 010-024"), and past ten ranges the line says how
+// many runs more. `command` is the sweep's command as typed.
 std::string pending_line(const Plan& plan, const std::vector<size_t>& unfinished,
                          const std::string& command);
 
