@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A sweep of soak-engram runs with 1 process, then with 2: the speed-up; then gathering its
-# database against parsing its records alone, and the database's bytes per cycle. Brief by
-# default (4 runs of 20000 cycles); not part of the tests.
+# A sweep of soak-engram runs with 1 process, then with 2: the speed-up; the finished sweep run
+# again, which has nothing to do, against gathering it; then gathering its database against
+# parsing its records alone, and the database's bytes per cycle. Brief by default (4 runs of
+# 20000 cycles); not part of the tests.
 #   bench/sweep/run.sh [RUNS] [CYCLES] [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,4 +29,7 @@ one=$(timed "$build/bin/tarnix-sweep" "$work/plan.toml" -o "$work/one" -j 1)
 two=$(timed "$build/bin/tarnix-sweep" "$work/plan.toml" -o "$work/two" -j 2)
 echo "$runs runs of $cycles cycles: 1 process $one s, 2 processes $two s"
 echo "speed-up: $(echo "scale=2; $one / $two" | bc) (target: at least 1.8 on 2 idle cores)"
+again=$(timed "$build/bin/tarnix-sweep" "$work/plan.toml" -o "$work/two" -j 2)
+gather=$(timed "$build/bin/tarnix-sweep" "$work/plan.toml" -o "$work/two" --gather)
+echo "the finished sweep run again: $again s, against $gather s to gather it (target: under 0.1 s)"
 "$build/bench/sweep/sweep_bench" "$work/plan.toml" "$work/two"

@@ -320,6 +320,16 @@ std::vector<Case> cases() {
        {"tarnix-sweep: cannot write ", "plan/SWEEP.html: " + kFull},
        {},
        {"plan/SWEEP.html"}},
+      // A finished sweep run again only says so.
+      {"SweepNothingToRun",
+       SWEEP_EXE,
+       {"plan.toml"},
+       swept,
+       kFullOutput,
+       1,
+       {"tarnix-sweep: cannot write standard output: " + kNoSpace},
+       {},
+       {"plan/results.sqlite", "plan/SWEEP.html"}},
   };
 }
 

@@ -21,6 +21,10 @@ struct Layout {
   std::filesystem::path bin;  // the folder of the programs
 };
 
+// The sweep's results, in OUT.
+inline constexpr const char* kDatabaseFile = "results.sqlite";
+inline constexpr const char* kPageFile = "SWEEP.html";
+
 // The files of a run folder.
 inline constexpr const char* kStatusFile = "STATUS.json";
 inline constexpr const char* kStateFile = "run.state";
@@ -28,6 +32,8 @@ inline constexpr const char* kRecordFile = "RECORD.jsonl";
 inline constexpr const char* kConsoleFile = "CONSOLE.TXT";
 inline constexpr const char* kErrorsFile = "ERRORS.TXT";
 inline constexpr const char* kScriptFile = "SCRIPT";
+// What the run's own `tarnix-sweep --run` process said, appended to by every attempt.
+inline constexpr const char* kLogFile = "SWEEP.log";
 // A checkpoint this often: a run cut short loses at most this many cycles.
 inline constexpr int64_t kCheckpointEvery = 2000;
 

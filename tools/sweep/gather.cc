@@ -10,6 +10,7 @@
 #include "formats/text_file.h"
 #include "tools/sweep/database.h"
 #include "tools/sweep/inputs.h"
+#include "tools/sweep/up_to_date.h"
 
 namespace sweep {
 
@@ -19,15 +20,28 @@ using tarnix_record::int64_of;
 
 namespace {
 
+struct Column {
+  const char* name;
+  const char* type;
+};
+// The columns of `runs` before the parameters' and after them.
+constexpr Column kRunsBefore[] = {{"id", "TEXT PRIMARY KEY"},
+                                  {"engram", "TEXT NOT NULL"},
+                                  {"script", "TEXT NOT NULL"},
+                                  {"cycles", "INTEGER NOT NULL"}};
+constexpr Column kRunsAfter[] = {
+    {"status", "TEXT NOT NULL"},  {"exit_status", "INTEGER"},     {"end_cycle", "INTEGER"},
+    {"lines_learned", "INTEGER"}, {"nodes_forgotten", "INTEGER"}, {"wall_time", "REAL"},
+    {"message", "TEXT"}};
+
 void create_tables(Database& db, const Plan& plan) {
-  std::string runs =
-      "CREATE TABLE runs (id TEXT PRIMARY KEY, engram TEXT NOT NULL, script TEXT NOT NULL, "
-      "cycles INTEGER NOT NULL";
-  for (const std::string& p : plan.param_names) runs += ", " + quoted(p) + " INTEGER";
-  runs +=
-      ", status TEXT NOT NULL, exit_status INTEGER, end_cycle INTEGER, lines_learned INTEGER, "
-      "nodes_forgotten INTEGER, wall_time REAL, message TEXT)";
-  db.exec(runs);
+  std::vector<std::string> columns;
+  for (const Column& c : kRunsBefore) columns.push_back(std::string(c.name) + " " + c.type);
+  for (const std::string& p : plan.param_names) columns.push_back(quoted(p) + " INTEGER");
+  for (const Column& c : kRunsAfter) columns.push_back(std::string(c.name) + " " + c.type);
+  std::string runs = "CREATE TABLE runs (";
+  for (size_t i = 0; i < columns.size(); ++i) runs += (i ? ", " : "") + columns[i];
+  db.exec(runs + ")");
   std::string cycles =
       "CREATE TABLE cycles (run TEXT NOT NULL, cycle INTEGER NOT NULL, ideas INTEGER";
   for (const char* c : kCycleColumns) cycles += std::string(", ") + c + " INTEGER";
@@ -145,8 +159,8 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
   return summary;
 }
 
-void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
-             const Layout& layout, Statements& st) {
+// The run's row and rows; false when the run has not finished.
+bool add_run(Statement& insert, const Run& run, const Layout& layout, Statements& st) {
   const fs::path dir = run_dir(layout, run);
   const RecordSummary record = add_record(dir, run.id, st);
   json status;
@@ -194,8 +208,7 @@ void add_run(Database& db, Statement& insert, const Plan& plan, const Run& run,
     insert.bind_null(i++);
   }
   insert.run();
-  (void)db;
-  (void)plan;
+  return ended;
 }
 
 // The database is built as a scratch file beside it, DB.tmpPID, and renamed over it once
@@ -213,21 +226,36 @@ void remove_stale_scratch(const fs::path& db) {
 
 }  // namespace
 
-void gather(const Plan& plan, const Layout& layout, const fs::path& db_path) {
+std::vector<std::string> runs_columns(const Plan& plan) {
+  std::vector<std::string> columns;
+  for (const Column& c : kRunsBefore) columns.push_back(c.name);
+  columns.insert(columns.end(), plan.param_names.begin(), plan.param_names.end());
+  for (const Column& c : kRunsAfter) columns.push_back(c.name);
+  return columns;
+}
+
+std::vector<size_t> gather(const Plan& plan, const Layout& layout, const fs::path& db_path) {
   remove_stale_scratch(db_path);
   const RemovedAtEnd tmp{db_path.string() + ".tmp" + std::to_string(::getpid())};
+  std::vector<size_t> unfinished;
+  fs::file_time_type begun;
   try {
     Database db(tmp.path);
+    std::error_code ec;
+    begun = reading_begins(tmp.path, ec);
+    if (ec) throw std::runtime_error("cannot write " + db_path.string() + ": " + ec.message());
     db.exec("PRAGMA journal_mode = OFF");
     db.exec("PRAGMA synchronous = OFF");
     db.exec("BEGIN");
     create_tables(db, plan);
     std::string sql = "INSERT INTO runs VALUES (?";
-    const size_t columns = 4 + plan.param_names.size() + 7;
+    const size_t columns = runs_columns(plan).size();
     for (size_t c = 1; c < columns; ++c) sql += ", ?";
     Statement insert(db, sql + ")");
     Statements st(db);
-    for (const Run& run : plan.runs) add_run(db, insert, plan, run, layout, st);
+    for (size_t i = 0; i < plan.runs.size(); ++i) {
+      if (!add_run(insert, plan.runs[i], layout, st)) unfinished.push_back(i);
+    }
     db.exec("CREATE INDEX learned_run ON learned (run, cycle)");
     db.exec("CREATE INDEX printed_run ON printed (run, cycle)");
     db.exec("COMMIT");
@@ -235,8 +263,10 @@ void gather(const Plan& plan, const Layout& layout, const fs::path& db_path) {
     throw std::runtime_error("cannot write " + db_path.string() + ": " + e.reason());
   }
   std::error_code ec;
-  fs::rename(tmp.path, db_path, ec);
+  fs::last_write_time(tmp.path, begun, ec);
+  if (!ec) fs::rename(tmp.path, db_path, ec);
   if (ec) throw std::runtime_error("cannot write " + db_path.string() + ": " + ec.message());
+  return unfinished;
 }
 
 }  // namespace sweep

@@ -2,6 +2,9 @@
 // one SQLite database and one comparison page.
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -15,26 +18,46 @@
 #include "tools/sweep/pool.h"
 #include "tools/sweep/runner.h"
 #include "tools/sweep/stop.h"
+#include "tools/sweep/summary.h"
+#include "tools/sweep/up_to_date.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The database and the page from the run folders; 1 when they cannot be written.
-int gather_all(const sweep::Plan& plan, const sweep::Layout& layout) {
+// The database and the page from the run folders, then what became of the runs: on standard
+// output where they went, on standard error which have not finished. 1 when the database or
+// the page cannot be written.
+int gather_all(const sweep::Plan& plan, const sweep::Layout& layout, sweep::Gathered how,
+               const std::string& command) {
+  const fs::path db = layout.out / sweep::kDatabaseFile;
+  std::vector<size_t> unfinished;
   try {
-    sweep::gather(plan, layout, layout.out / "results.sqlite");
-    sweep::write_page(layout.out / "results.sqlite", layout.out / "SWEEP.html");
+    unfinished = sweep::gather(plan, layout, db);
+    sweep::write_page(db, layout.out / sweep::kPageFile);
   } catch (const sweep::DatabaseError& e) {
     // The page reads the database the gather wrote.
-    std::cerr << "tarnix-sweep: cannot read " << (layout.out / "results.sqlite").string() << ": "
-              << e.reason() << "\n";
+    std::cerr << "tarnix-sweep: cannot read " << db.string() << ": " << e.reason() << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "tarnix-sweep: " << e.what() << "\n";
     return 1;
   }
+  std::cout << sweep::gathered_line(plan, layout, how);
+  std::cerr << sweep::pending_line(plan, unfinished, command);
   return 0;
+}
+
+// Off a terminal, progress lines this often; TARNIX_SWEEP_PROGRESS_SECONDS sets it for the
+// tests (0: a line at each run's end and none between), whose sweeps take less than the
+// default.
+std::chrono::milliseconds progress_period(std::chrono::milliseconds otherwise) {
+  const char* set = std::getenv("TARNIX_SWEEP_PROGRESS_SECONDS");
+  if (set == nullptr) return otherwise;
+  char* end = nullptr;
+  const double seconds = std::strtod(set, &end);
+  if (end == set || *end != '\0' || !(seconds >= 0 && seconds < 1e6)) return otherwise;
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
 // Runs begun with other inputs than the plan asks for: nothing is run or written.
@@ -52,6 +75,9 @@ int main(int argc, char** argv) {
       "them into OUT/results.sqlite and OUT/SWEEP.html. Ctrl-C or SIGTERM stops the sweep\n"
       "keeping every finished run; running it again skips those and resumes the runs cut\n"
       "short from their checkpoints. A run that fails is recorded and the sweep goes on.\n"
+      "With every run finished it says there is nothing to run, and gathers again only\n"
+      "when a run folder changed since the database. Progress shows as a bar on a\n"
+      "terminal, else as a line on standard error every 10 s (runs done, running, time left).\n"
       "A run begun with other inputs than PLAN now asks for (a parameter, the script, the\n"
       "cycles, the engram) is listed and nothing is run, unless --rerun-changed.\n"
       "On a cluster: --emit slurm or --emit parallel writes the tasks, each task runs\n"
@@ -73,7 +99,7 @@ int main(int argc, char** argv) {
                       ->option_text("ID");
   auto* gather_opt = app.add_flag("--gather", gather_only,
                                   "Build OUT/results.sqlite and OUT/SWEEP.html from the run "
-                                  "folders, running nothing");
+                                  "folders, running nothing, and list the runs not finished");
   auto* emit_opt = app.add_option("--emit", emit,
                                   "Write OUT/sweep.sbatch (a Slurm job array) or OUT/jobs.txt "
                                   "(a job list for GNU parallel), running nothing")
@@ -100,7 +126,8 @@ int main(int argc, char** argv) {
       "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
       "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
-      "sweep); 1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
+      "sweep), and for --gather once the database and page are written, runs pending or not;\n"
+      "1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
       "nothing is run), runs began with other inputs than PLAN asks for (listed; nothing is\n"
       "run), an engram could not be compiled, a run could not be run (as when it could not\n"
       "write its files: a full disk; it is not recorded, and runs again next time) or a file\n"
@@ -163,20 +190,31 @@ int main(int argc, char** argv) {
     }
     return tarnix_cli::checked_output(0);
   }
-  if (gather_only) return gather_all(plan, layout);
+  // How to run what has not finished, as the sweep was asked for.
+  const std::string command = "tarnix-sweep " + sweep::shell_word(plan_file) +
+                              (out.empty() ? "" : " -o " + sweep::shell_word(out));
+  if (gather_only)
+    return tarnix_cli::checked_output(gather_all(plan, layout, sweep::Gathered::now, command));
 
-  int status = 0;
+  sweep::PoolOptions options;
+  options.jobs = jobs;
+  options.progress = ::isatty(STDERR_FILENO) == 1;
+  options.rerun_changed = rerun_changed;
+  options.lines_every = progress_period(options.lines_every);
+  sweep::PoolEnd pool;
   try {
-    status = sweep::run_pool(plan, layout, {jobs, ::isatty(STDERR_FILENO) == 1, rerun_changed},
-                             std::cerr);
+    pool = sweep::run_pool(plan, layout, options, std::cerr);
   } catch (const sweep::ChangedRuns& e) {
     return refused(e);
   }
-  if (status > 1) return status;
-  const int gathered = gather_all(plan, layout);
-  if (gathered == 0)
-    std::cout << "tarnix-sweep: " << plan.runs.size() << " runs in "
-              << (layout.out / "results.sqlite").string() << " and "
-              << (layout.out / "SWEEP.html").string() << "\n";
-  return tarnix_cli::checked_output(status != 0 ? status : gathered);
+  if (pool.status > 1) return pool.status;
+  // Every run had finished: gathered again only when a run folder changed since.
+  const bool nothing_ran = pool.status == 0 && pool.started == 0;
+  if (nothing_ran && sweep::gathered_already(plan, layout)) {
+    std::cout << sweep::gathered_line(plan, layout, sweep::Gathered::already);
+    return tarnix_cli::checked_output(0);
+  }
+  const int gathered = gather_all(
+      plan, layout, nothing_ran ? sweep::Gathered::nothing_ran : sweep::Gathered::now, command);
+  return tarnix_cli::checked_output(pool.status != 0 ? pool.status : gathered);
 }

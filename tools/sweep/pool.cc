@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -31,44 +32,83 @@ std::string clock_text(double seconds) {
   return text;
 }
 
-// The bar: runs done and running, cycles a second and the time left, redrawn in place.
+// "45s", "3m10s", "2h05m": a time left, as a log line gives it (1s at least: runs are going).
+std::string duration_text(double seconds) {
+  const long s = std::max(1L, static_cast<long>(seconds + 0.5));
+  char text[32];
+  if (s < 60) {
+    std::snprintf(text, sizeof text, "%lds", s);
+  } else if (s < 3600) {
+    std::snprintf(text, sizeof text, "%ldm%02lds", s / 60, s % 60);
+  } else {
+    const long m = (s + 30) / 60;
+    std::snprintf(text, sizeof text, "%ldh%02ldm", m / 60, m % 60);
+  }
+  return text;
+}
+
+// How far the sweep has come, in cycles: every finished run's and every other run's last
+// recorded cycle (a run cut short goes on from near there), against how far it stood when
+// the pool began.
 class Progress {
  public:
-  Progress(const Plan& plan, const Layout& layout) : plan_(plan), layout_(layout) {}
+  Progress(const Plan& plan, const Layout& layout)
+      : plan_(plan), layout_(layout), first_cycles_(cycles()) {
+    for (const Run& r : plan_.runs) total_ += r.cycles;
+  }
 
-  void draw(size_t done, const std::map<pid_t, size_t>& running) {
-    int64_t cycles = 0, total = 0;
-    for (const Run& r : plan_.runs) total += r.cycles;
-    for (const Run& r : plan_.runs) {
-      if (finished(run_dir(layout_, r))) cycles += r.cycles;
-    }
-    for (const auto& [pid, index] : running)
-      cycles += reached_cycle(run_dir(layout_, plan_.runs[index]));
-    const double seconds = std::chrono::duration<double>(Clock::now() - begin_).count();
-    if (first_) {
-      first_cycles_ = cycles;
-      first_ = false;
-    }
-    const double rate = seconds > 0.2 ? static_cast<double>(cycles - first_cycles_) / seconds : 0;
+  // The bar on a terminal: runs done and running, cycles a second and the time left, redrawn
+  // in place.
+  void draw(size_t done, size_t running) {
+    const Pace pace = measure();
     constexpr int kWidth = 24;
     const int filled =
         static_cast<int>(kWidth * done / (plan_.runs.empty() ? 1 : plan_.runs.size()));
     std::string bar(static_cast<size_t>(filled), '#');
     bar += std::string(static_cast<size_t>(kWidth - filled), '-');
-    std::string left = "--:--";
-    if (rate > 0) left = clock_text(static_cast<double>(total - cycles) / rate);
+    const std::string left = pace.left >= 0 ? clock_text(pace.left) : "--:--";
     std::fprintf(stderr, "\r[%s] %zu/%zu runs done, %zu running, %.0f cycles/s, %s left\033[K",
-                 bar.c_str(), done, plan_.runs.size(), running.size(), rate, left.c_str());
+                 bar.c_str(), done, plan_.runs.size(), running, pace.rate, left.c_str());
     std::fflush(stderr);
   }
   void end() { std::fprintf(stderr, "\n"); }
 
+  // A line for a log: "tarnix-sweep: 12 of 24 runs done, 2 running, about 3m10s left".
+  std::string line(size_t done, size_t running) {
+    const Pace pace = measure();
+    return "tarnix-sweep: " + std::to_string(done) + " of " + std::to_string(plan_.runs.size()) +
+           " runs done, " + std::to_string(running) + " running, " +
+           (pace.left >= 0 ? "about " + duration_text(pace.left) + " left"
+                           : "time left not known yet") +
+           "\n";
+  }
+
  private:
+  struct Pace {
+    double rate;  // cycles a second since the pool began
+    double left;  // seconds, at that rate; negative while not known
+  };
+
+  int64_t cycles() const {
+    int64_t n = 0;
+    for (const Run& r : plan_.runs) {
+      const fs::path dir = run_dir(layout_, r);
+      n += finished(dir) ? r.cycles : reached_cycle(dir);
+    }
+    return n;
+  }
+  Pace measure() const {
+    const int64_t now = cycles();
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin_).count();
+    const double rate = seconds > 0.2 ? static_cast<double>(now - first_cycles_) / seconds : 0;
+    if (rate <= 0) return {0, -1};
+    return {rate, static_cast<double>(std::max<int64_t>(total_ - now, 0)) / rate};
+  }
+
   const Plan& plan_;
   const Layout& layout_;
   Clock::time_point begin_ = Clock::now();
-  bool first_ = true;
-  int64_t first_cycles_ = 0;
+  int64_t first_cycles_ = 0, total_ = 0;
 };
 
 uintmax_t size_of(const fs::path& file) {
@@ -82,7 +122,7 @@ uintmax_t size_of(const fs::path& file) {
 // engine's first line in ERRORS.TXT, named; a full disk may have taken the one and left the
 // other.
 std::string cause(const fs::path& dir, const Run& run, uintmax_t log_from) {
-  const fs::path log = dir / "SWEEP.log", errors = dir / kErrorsFile;
+  const fs::path log = dir / kLogFile, errors = dir / kErrorsFile;
   const std::string said = tarnix::read_file(log).value_or("");
   const std::string own = "run " + run.id + ": ";
   std::string own_line, last_line;
@@ -116,8 +156,8 @@ int64_t reached_cycle(const fs::path& dir) {
   return std::atoll(tail.c_str() + at + 9);
 }
 
-int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
-             std::ostream& say) {
+PoolEnd run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
+                 std::ostream& say) {
   catch_stop_signals();
   try {
     make_run_folders(plan.runs, layout, options.rerun_changed, say);
@@ -125,10 +165,10 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
     throw;
   } catch (const std::exception& e) {
     say << "tarnix-sweep: " << e.what() << "\n";
-    return 1;
+    return {1, 0};
   }
   std::vector<size_t> queue;
-  size_t done = 0;
+  size_t done = 0, started = 0;
   for (size_t i = plan.runs.size(); i-- > 0;) {
     if (finished(run_dir(layout, plan.runs[i]))) {
       ++done;
@@ -142,6 +182,12 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
   Progress progress(plan, layout);
   bool stopping = false, broken = false;
   auto last_draw = Clock::now() - std::chrono::seconds(1);
+  // Off a terminal, the first line comes a period after the start: a short sweep says none.
+  auto last_line = Clock::now();
+  const auto write_line = [&] {
+    say << progress.line(done, running.size());
+    last_line = Clock::now();
+  };
   while (!queue.empty() || !running.empty()) {
     if (stop_signal() != 0 && !stopping) {
       stopping = true;
@@ -151,11 +197,11 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
            !queue.empty()) {
       const Run& run = plan.runs[queue.back()];
       const fs::path dir = run_dir(layout, run);
-      const uintmax_t log_size = size_of(dir / "SWEEP.log");
+      const uintmax_t log_size = size_of(dir / kLogFile);
       std::string error;
       const pid_t pid = tarnix_process::start(
           child(self, {plan.file.string(), "-o", layout.out.string(), "--run", run.id}, dir,
-                dir / "SWEEP.log"),
+                dir / kLogFile),
           error);
       if (pid < 0) {
         say << "tarnix-sweep: " << error << "\n";
@@ -165,6 +211,7 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
       running[pid] = queue.back();
       log_sizes[pid] = log_size;
       queue.pop_back();
+      ++started;
     }
     if (broken || stopping) queue.clear();
     int status = 0;
@@ -174,6 +221,7 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
       running.erase(pid);
       if (finished(run_dir(layout, run))) {
         ++done;
+        if (!options.progress && Clock::now() - last_line >= options.lines_every) write_line();
       } else if (!stopping) {
         if (options.progress) progress.end();
         say << "tarnix-sweep: run " << run.id << " could not run (exit status "
@@ -184,21 +232,25 @@ int run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
       continue;
     }
     if (options.progress && Clock::now() - last_draw > std::chrono::milliseconds(250)) {
-      progress.draw(done, running);
+      progress.draw(done, running.size());
       last_draw = Clock::now();
     }
+    // While no run ends, a line a period all the same: a log shows the sweep is alive.
+    if (!options.progress && options.lines_every.count() > 0 &&
+        Clock::now() - last_line >= options.lines_every)
+      write_line();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (options.progress) {
-    progress.draw(done, running);
+  if (options.progress && started > 0) {
+    progress.draw(done, running.size());
     progress.end();
   }
   if (stopping) {
     say << "tarnix-sweep: stopped with " << done << " of " << plan.runs.size()
         << " runs finished; run it again to go on\n";
-    return 128 + stop_signal();
+    return {128 + stop_signal(), started};
   }
-  return broken ? 1 : 0;
+  return {broken ? 1 : 0, started};
 }
 
 }  // namespace sweep

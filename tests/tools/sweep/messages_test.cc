@@ -1,0 +1,234 @@
+// What tarnix-sweep says it did: a finished sweep run again does nothing and says so, and
+// gathers again only when a run folder changed since its database; a gather names the runs
+// still pending and how to run them; off a terminal, a progress line as runs end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+#include "host/spawn.h"
+#include "tests/support/support.h"
+#include "tests/tools/sweep/sweep_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sweep_test::query;
+using test_support::read_file;
+using test_support::TempDir;
+
+// Four short runs of the demo (pntrig 5, 10, 20, 30), into plan/.
+void write_sweep(const TempDir& dir) {
+  dir.write("a.txt", "100 sky\n200 grass\n");
+  dir.write("plan.toml",
+            "# four runs\nengrams = [\"" EXAMPLES_DIR
+            "/demo\"]\nscripts = [\"a.txt\"]\ncycles = 300\n[param]\npntrig = [5, 10, 20, 30]\n");
+}
+
+struct Said {
+  int status;
+  std::string out, err;
+};
+
+// The sweep of plan.toml with `args`; `progress_seconds` the period of its progress lines
+// ("" leaves the default).
+Said sweep(const TempDir& dir, std::vector<std::string> args,
+           const std::string& progress_seconds = "") {
+  args.insert(args.begin(), "plan.toml");
+  tarnix_process::Command c{.program = SWEEP,
+                            .args = args,
+                            .dir = dir.path(),
+                            .out = dir.path() / "said.out",
+                            .errors = dir.path() / "said.err"};
+  if (!progress_seconds.empty())
+    c.environment.push_back("TARNIX_SWEEP_PROGRESS_SECONDS=" + progress_seconds);
+  std::string error;
+  const int status = tarnix_process::run(c, error);
+  EXPECT_EQ(error, "");
+  return {status, dir.read("said.out"), dir.read("said.err")};
+}
+
+fs::path out(const TempDir& dir) { return fs::canonical(dir.path()) / "plan"; }
+fs::path run_folder(const TempDir& dir, const std::string& id) { return out(dir) / "runs" / id; }
+
+std::string files(const TempDir& dir) {
+  return (out(dir) / "results.sqlite").string() + " and " + (out(dir) / "SWEEP.html").string();
+}
+
+// The database's file: a gather renames a new one over it.
+ino_t database_file(const TempDir& dir) {
+  struct stat st {};
+  return ::stat((out(dir) / "results.sqlite").c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Something done to a finished sweep before it is run again.
+struct Change {
+  std::string name;
+  std::function<void(const TempDir&)> apply;
+  bool gathered_again;
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+class FinishedSweepRunAgain : public ::testing::TestWithParam<Change> {};
+
+TEST_P(FinishedSweepRunAgain, SaysThereIsNothingToRunAndGathersOnlyWhatChanged) {
+  const Change& change = GetParam();
+  TempDir dir;
+  write_sweep(dir);
+  Said said = sweep(dir, {"-j", "2"});
+  ASSERT_EQ(said.status, 0) << said.err;
+  EXPECT_EQ(said.out, "tarnix-sweep: 4 runs in " + files(dir) + "\n");
+  const ino_t first = database_file(dir);
+  // No change touches run 001.
+  const std::string status = read_file(run_folder(dir, "001") / "STATUS.json");
+
+  change.apply(dir);
+  said = sweep(dir, {"-j", "2"});
+  ASSERT_EQ(said.status, 0) << said.err;
+  EXPECT_EQ(said.err, "");
+  EXPECT_EQ(
+      said.out,
+      change.gathered_again
+          ? "tarnix-sweep: nothing to run: 4 runs finished; gathered into " + files(dir) + "\n"
+          : "tarnix-sweep: nothing to run: 4 runs finished and gathered in " + files(dir) + "\n");
+  EXPECT_EQ(database_file(dir) != first, change.gathered_again);
+  EXPECT_EQ(read_file(run_folder(dir, "001") / "STATUS.json"), status) << "a run ran again";
+  EXPECT_TRUE(fs::exists(out(dir) / "SWEEP.html"));
+  EXPECT_EQ(query(out(dir) / "results.sqlite", "SELECT group_concat(status) FROM runs"),
+            "done,done,done,done\n");
+
+  // Once gathered, nothing has changed.
+  said = sweep(dir, {"-j", "2"});
+  EXPECT_EQ(said.out,
+            "tarnix-sweep: nothing to run: 4 runs finished and gathered in " + files(dir) + "\n");
+}
+
+// A file put back with the time it had: only the folder's own time shows it came.
+void moved_in_with_its_old_time(const TempDir& d) {
+  const fs::path record = run_folder(d, "002") / "RECORD.jsonl";
+  const fs::path kept = d.path() / "RECORD.jsonl";
+  fs::copy_file(record, kept);
+  fs::last_write_time(kept, fs::last_write_time(record));
+  fs::rename(kept, record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FinishedSweepRunAgain,
+    ::testing::Values(
+        Change{"nothing", [](const TempDir&) {}, false},
+        // What no gather reads: the plan's comment, the log a task run again appends to.
+        Change{"the plan's comment",
+               [](const TempDir& d) {
+                 d.write("plan.toml", "# the same four runs\n" + d.read("plan.toml"));
+               },
+               false},
+        Change{"a finished run's task run again",
+               [](const TempDir& d) {
+                 std::string error;
+                 ASSERT_EQ(tarnix_process::run({.program = SWEEP,
+                                                .args = {"plan.toml", "--run", "002"},
+                                                .dir = d.path(),
+                                                .out = run_folder(d, "002") / "SWEEP.log",
+                                                .append = true},
+                                               error),
+                           0);
+               },
+               false},
+        Change{"a record written again",
+               [](const TempDir& d) {
+                 const fs::path record = run_folder(d, "002") / "RECORD.jsonl";
+                 test_support::write_file(record, read_file(record));
+               },
+               true},
+        Change{"a file moved in with its old time", moved_in_with_its_old_time, true},
+        Change{"a dump removed",
+               [](const TempDir& d) { fs::remove(run_folder(d, "004") / "ENGOUT1.TXT"); }, true},
+        Change{"the page removed", [](const TempDir& d) { fs::remove(out(d) / "SWEEP.html"); },
+               true},
+        // The database of another plan: a parameter named at the engram's own value changes no
+        // run, but the database gets its column.
+        Change{
+            "a parameter column more",
+            [](const TempDir& d) { d.write("plan.toml", d.read("plan.toml") + "frequency = 5\n"); },
+            true},
+        // A run finished by its task (as on a cluster) since the last gather.
+        Change{"a run finished by its task",
+               [](const TempDir& d) {
+                 fs::remove_all(run_folder(d, "003"));
+                 std::string error;
+                 ASSERT_EQ(tarnix_process::run({.program = SWEEP,
+                                                .args = {"plan.toml", "--run", "003"},
+                                                .dir = d.path(),
+                                                .out = d.path() / "task.out"},
+                                               error),
+                           0);
+               },
+               true}),
+    test_support::ParamName());
+
+// --gather with runs not run yet gathers what there is, names the runs pending and the command
+// that runs them (with the output folder as typed); that command then runs only those.
+TEST(GatherWithRunsPending, NamesThemAndHowToRunThem) {
+  TempDir dir;
+  write_sweep(dir);
+  Said said = sweep(dir, {"-o", "my out", "--emit", "parallel"});
+  ASSERT_EQ(said.status, 0) << said.err;
+  const fs::path my_out = fs::canonical(dir.path()) / "my out";
+  for (const char* id : {"002", "003"}) {
+    said = sweep(dir, {"-o", "my out", "--run", id});
+    ASSERT_EQ(said.status, 0) << said.out;
+  }
+  said = sweep(dir, {"-o", "my out", "--gather"});
+  EXPECT_EQ(said.status, 0) << "the gather asked for was done";
+  EXPECT_EQ(said.out, "tarnix-sweep: 4 runs in " + (my_out / "results.sqlite").string() + " and " +
+                          (my_out / "SWEEP.html").string() + "\n");
+  EXPECT_EQ(said.err,
+            "tarnix-sweep: 2 runs pending: 001, 004; run tarnix-sweep plan.toml -o 'my out' to "
+            "run them\n");
+  EXPECT_EQ(query(my_out / "results.sqlite", "SELECT group_concat(status) FROM runs"),
+            "pending,done,done,pending\n");
+
+  said = sweep(dir, {"-o", "my out", "-j", "2"});
+  ASSERT_EQ(said.status, 0) << said.err;
+  EXPECT_EQ(said.err, "");
+  EXPECT_EQ(query(my_out / "results.sqlite", "SELECT group_concat(status) FROM runs"),
+            "done,done,done,done\n");
+  said = sweep(dir, {"-o", "my out", "--gather"});
+  EXPECT_EQ(said.err, "") << "nothing is pending";
+}
+
+// Off a terminal, with the period at 0, one line on standard error as each run ends, counting
+// up from the runs finished before; the period not reached, none at all.
+TEST(ProgressOffATerminal, ALineAsEachRunEndsAndNoneBeforeThePeriod) {
+  TempDir dir;
+  write_sweep(dir);
+  ASSERT_EQ(sweep(dir, {"--emit", "parallel"}).status, 0);
+  ASSERT_EQ(sweep(dir, {"--run", "002"}).status, 0);
+  Said said = sweep(dir, {"-j", "2"}, "0");
+  ASSERT_EQ(said.status, 0) << said.err;
+  EXPECT_EQ(said.out, "tarnix-sweep: 4 runs in " + files(dir) + "\n");
+  const std::regex line(
+      "tarnix-sweep: ([0-9]+) of 4 runs done, ([0-9]+) running, "
+      "(about ([0-9]+s|[0-9]+m[0-5][0-9]s|[0-9]+h[0-5][0-9]m) left|time left not known yet)");
+  std::vector<int> done;
+  std::istringstream lines(said.err);
+  for (std::string l; std::getline(lines, l);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+    done.push_back(std::stoi(m[1]));
+    EXPECT_LE(std::stoi(m[2]), 2) << l;
+  }
+  EXPECT_EQ(done, (std::vector<int>{2, 3, 4})) << said.err;
+
+  // A period longer than any test: not one line.
+  for (const char* id : {"001", "004"}) fs::remove_all(run_folder(dir, id));
+  said = sweep(dir, {"-j", "2"}, "100000");
+  ASSERT_EQ(said.status, 0) << said.err;
+  EXPECT_EQ(said.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// What a sweep says at its end, on standard output: where its runs went, or that there was
+// nothing to run; and, on standard error, which runs have not finished and how to run them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/sweep/folders.h"
+
+namespace sweep {
+
+// How the database came to describe the runs.
+enum class Gathered {
+  now,          // runs ran, or --gather: gathered now
+  nothing_ran,  // every run had finished already; gathered now, as something had changed
+  already,      // every run had finished already and nothing had changed: not gathered
+};
+
+// "tarnix-sweep: 24 runs in OUT/results.sqlite and OUT/SWEEP.html",
+// "tarnix-sweep: nothing to run: 24 runs finished; gathered into ...",
+// "tarnix-sweep: nothing to run: 24 runs finished and gathered in ...".
+std::string gathered_line(const Plan& plan, const Layout& layout, Gathered how);
+
+// "tarnix-sweep: 12 runs pending: 001-012; run tarnix-sweep plan.toml to run them", or ""
+// when every run has finished. `unfinished` are places in plan.runs, ascending; runs next to
+// each other show as a range ("001-003, 007, 010-024"), and past ten ranges the line says how
+// many runs more. `command` is the sweep's command as typed.
+std::string pending_line(const Plan& plan, const std::vector<size_t>& unfinished,
+                         const std::string& command);
+
+}  // namespace sweep
