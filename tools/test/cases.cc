@@ -234,8 +234,8 @@ class Reader {
 
   Case read_case(const toml::table& t) {
     static const std::vector<std::string> kKeys = {
-        "name",    "typed",   "script",      "stop",  "params", "from",      "printed", "learned",
-        "not_learned", "holds", "field", "registers", "end_cycle", "exit", "snapshot"};
+        "name",        "typed", "script", "stop",      "params",    "from", "printed", "learned",
+        "not_learned", "holds", "field",  "registers", "end_cycle", "exit", "snapshot"};
     Case c;
     c.line = line_of(t);
     bool named = false, stops = false;

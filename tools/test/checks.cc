@@ -36,8 +36,8 @@ void check_printed(const Case& c, const RunView& run, std::vector<Failure>& out)
         p.after ? "after the typed line \"" + *p.after + "\"" : "before any typed line";
     const std::string expected = "printed " + when + ": \"" + p.text + "\"";
     if (at == nullptr) {
-      out.push_back({p.line, expected, "no line \"" + *p.after + "\" was typed",
-                     last_whole_cycle(run), ""});
+      out.push_back(
+          {p.line, expected, "no line \"" + *p.after + "\" was typed", last_whole_cycle(run), ""});
       continue;
     }
     if (trimmed(at->printed) == p.text) continue;
@@ -45,9 +45,8 @@ void check_printed(const Case& c, const RunView& run, std::vector<Failure>& out)
     const int64_t cycle = at->first_print_cycle >= 0 ? at->first_print_cycle : at->cycle;
     const std::string happened =
         !at->printed.empty() ? "printed \"" + trimmed(at->printed) + "\""
-        : p.after            ? "nothing printed (the line was read at cycle " +
-                        std::to_string(at->cycle) + ")"
-                             : "nothing printed";
+        : p.after ? "nothing printed (the line was read at cycle " + std::to_string(at->cycle) + ")"
+                  : "nothing printed";
     out.push_back({p.line, expected,
                    happened + (at->first_print_cycle >= 0
                                    ? " from cycle " + std::to_string(at->first_print_cycle)

@@ -125,7 +125,8 @@ bool resolve_node(const engram_model::RunFolder& names, const std::string& token
   bool word = false;
   for (const std::string& w : names.words) word = word || w == token;
   error = "no node named " + token + " in the engram" +
-          (word ? ": did you mean (" + token + ")?" : tarnix_cli::did_you_mean(token, node_names(names)));
+          (word ? ": did you mean (" + token + ")?"
+                : tarnix_cli::did_you_mean(token, node_names(names)));
   return false;
 }
 

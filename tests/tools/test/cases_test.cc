@@ -111,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"no stop", "[[case]]\nname = \"a\"\n", "1:1: error: a case needs stop"},
         Broken{"unknown parameter", "[[case]]\nname = \"a\"\nstop = 1\nparams = { speed = 2 }\n",
                "4:20: error: unknown parameter speed (vsimpmin, simpmin,"},
-        Broken{"misspelt parameter",
-               "[[case]]\nname = \"a\"\nstop = 1\nparams = { fulmax = 2 }\n",
+        Broken{"misspelt parameter", "[[case]]\nname = \"a\"\nstop = 1\nparams = { fulmax = 2 }\n",
                "4:21: error: unknown parameter fulmax: did you mean fullmax?\n"},
         Broken{"the start node twice",
                "[[case]]\nname = \"a\"\nstop = 1\nparams = { nxthold = 2, start = 2 }\n",
@@ -141,8 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"misspelt case table", "[[cases]]\nname = \"a\"\n",
                "1:1: error: unknown key cases: did you mean case? (write [[case]] tables)\n1:1: "
                "error: no [[case]] in it\n"},
-        Broken{"no case", "title = 1\n", "1:1: error: no [[case]] in it\n1:9: error: unknown key "
-                                         "title (write [[case]] tables)\n"}),
+        Broken{"no case", "title = 1\n",
+               "1:1: error: no [[case]] in it\n1:9: error: unknown key "
+               "title (write [[case]] tables)\n"}),
     test_support::ParamName());
 
 // One reading names every mistake of the file, each case read on past its own, in the order
@@ -160,14 +160,15 @@ TEST(Cases, EveryMistakeIsSaidInLineOrder) {
                                        "stop = 1\n"
                                        "params = { run = 1, start = 401 }\n",
                                        suite);
-  EXPECT_EQ(said,
-            "3:20: error: a typed line is \"CYCLE TEXT\": a cycle number, one blank, the text "
-            "(\"50 sky\")\n"
-            "4:8: error: stop must be a whole number\n"
-            "5:23: error: no register holdd: did you mean hold?\n"
-            "5:31: error: no register zz\n"
-            "6:1: error: a case needs name = \"...\"\n"
-            "8:29: note: start is an older name for nxthold, the register it sets: write nxthold\n");
+  EXPECT_EQ(
+      said,
+      "3:20: error: a typed line is \"CYCLE TEXT\": a cycle number, one blank, the text "
+      "(\"50 sky\")\n"
+      "4:8: error: stop must be a whole number\n"
+      "5:23: error: no register holdd: did you mean hold?\n"
+      "5:31: error: no register zz\n"
+      "6:1: error: a case needs name = \"...\"\n"
+      "8:29: note: start is an older name for nxthold, the register it sets: write nxthold\n");
   ASSERT_EQ(suite.cases.size(), 2u);
   EXPECT_EQ(suite.cases[0].typed, (std::vector<std::string>{"50 sky"}));
 }
@@ -178,10 +179,9 @@ TEST(Cases, TheStartNodeIsNxtholdAndStartStillSetsIt) {
   TempDir dir;
   for (const char* name : {"nxthold", "start"}) {
     Suite suite;
-    const std::string said =
-        findings_of(dir, std::string("[[case]]\nname = \"a\"\nstop = 1\nparams = { ") + name +
-                             " = 401 }\n",
-                    suite);
+    const std::string said = findings_of(
+        dir, std::string("[[case]]\nname = \"a\"\nstop = 1\nparams = { ") + name + " = 401 }\n",
+        suite);
     EXPECT_FALSE(has_errors(suite)) << said;
     EXPECT_EQ(said.empty(), std::string(name) == "nxthold") << said;
     ASSERT_EQ(suite.cases.size(), 1u);
@@ -211,8 +211,8 @@ TEST(Cases, MisspeltNodesAreErrorsAtTheirWord) {
   const std::string shown = (dir.path() / "TESTS.toml").string();
   EXPECT_EQ(findings_text(suite),
             shown + ":4:19: error: no node named colr in the engram: did you mean color?\n" +
-                shown + ":5:16: error: no word (bleu) in WORD.TXT: did you mean (blue)?\n" +
-                shown + ":6:23: error: no word (skyy) in WORD.TXT: did you mean (sky)?\n");
+                shown + ":5:16: error: no word (bleu) in WORD.TXT: did you mean (blue)?\n" + shown +
+                ":6:23: error: no word (skyy) in WORD.TXT: did you mean (sky)?\n");
 }
 
 TEST(Cases, AMissingFileSaysWhereTheCasesBelong) {

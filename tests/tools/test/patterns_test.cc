@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         Misspelt{"1 sky owns ?x", "no node named sky in the engram: did you mean (sky)?", 2},
         Misspelt{"?x datfnd ?y", "no node named datfnd in the engram: did you mean datfind?", 3},
         Misspelt{"?x color (moon)", "no word (moon) in WORD.TXT", 9},
-        Misspelt{"?x ?y", "\"?x ?y\" is not a line: write SRC REL DST [OUT], perhaps after a type digit",
+        Misspelt{"?x ?y",
+                 "\"?x ?y\" is not a line: write SRC REL DST [OUT], perhaps after a type digit",
                  0}));
 
 }  // namespace

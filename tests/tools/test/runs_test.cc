@@ -251,7 +251,8 @@ std::string filled(std::string text, const std::string& quote) {
 }
 
 const Kind kKinds[] = {
-    {"printed", "typed = [\"50 sky\"]\nstop = 120\nprinted = [{ after = \"sky\", text = \"blue\" }]",
+    {"printed",
+     "typed = [\"50 sky\"]\nstop = 120\nprinted = [{ after = \"sky\", text = \"blue\" }]",
      "printed \"", "\"", "field", "10  red {}"},
     {"register", "typed = [\"50 sky\"]\nstop = 120\nregisters = { hold = \"(red)\" }",
      "happened: ", " at the end", "print hold", "\n{}\n"},
@@ -259,8 +260,8 @@ const Kind kKinds[] = {
      "reads \"", "\"", "field", "10  {}"},
     {"not learned", "stop = 40\nnot_learned = [\"1 ?node ctlstart ?next\"]", ": 1 l", " ",
      "node {}", "{} / 384 ctlstart"},
-    {"snapshot", "typed = [\"50 sky\"]\nstop = 120\nsnapshot = true",
-     "first difference at cycle ", ":", "print cyccnt", "cyccnt = {}\n"},
+    {"snapshot", "typed = [\"50 sky\"]\nstop = 120\nsnapshot = true", "first difference at cycle ",
+     ":", "print cyccnt", "cyccnt = {}\n"},
 };
 
 class Reproduce : public ::testing::TestWithParam<Kind> {
@@ -307,7 +308,6 @@ TempDir* Reproduce::scratch_ = nullptr;
 std::string* Reproduce::out_ = nullptr;
 std::string* Reproduce::tmpdir_ = nullptr;
 
-
 TEST_P(Reproduce, StopsWhereTheCaseWentWrong) {
   const Kind& k = GetParam();
   ASSERT_NE(out_, nullptr);
@@ -324,22 +324,22 @@ TEST_P(Reproduce, StopsWhereTheCaseWentWrong) {
   const std::string quote = failure.substr(begin, failure.find(k.to, begin) - begin);
 
   // "cd DIR && .../tarnix-debug SCRIPT --console DEBUG-CONSOLE.TXT, then at its prompt: goto N"
-  const std::string repro =
-      out.substr(repro_at + repro_mark.size(), out.find('\n', repro_at) - repro_at - repro_mark.size());
+  const std::string repro = out.substr(repro_at + repro_mark.size(),
+                                       out.find('\n', repro_at) - repro_at - repro_mark.size());
   const fs::path dir = repro.substr(0, repro.find(" && "));
   const std::string goto_mark = "then at its prompt: ";
   ASSERT_NE(repro.find(goto_mark), std::string::npos) << repro;
   const std::string stop = repro.substr(repro.find(goto_mark) + goto_mark.size());
   EXPECT_EQ(stop.rfind("goto ", 0), 0u) << repro;
   scratch_->write("commands", stop + "\n" + filled(k.look, quote) + "\nquit\n");
-  ASSERT_EQ(test_support::run_program(BIN_DIR "/tarnix-debug",
-                                      {"SCRIPT", "--console", "DEBUG-CONSOLE.TXT"}, dir,
-                                      scratch_->path() / "debug.txt",
-                                      (scratch_->path() / "commands").string()),
+  ASSERT_EQ(test_support::run_program(
+                BIN_DIR "/tarnix-debug", {"SCRIPT", "--console", "DEBUG-CONSOLE.TXT"}, dir,
+                scratch_->path() / "debug.txt", (scratch_->path() / "commands").string()),
             0);
   const std::string said = scratch_->read("debug.txt");
   EXPECT_NE(said.find(filled(k.shows, quote)), std::string::npos)
-      << failure << "  reproduce: " << repro << "\n" << said;
+      << failure << "  reproduce: " << repro << "\n"
+      << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, Reproduce, ::testing::ValuesIn(kKinds),
