@@ -23,8 +23,8 @@ struct Failure {
 };
 
 // The last cycle `run` finished. A run ends as a cycle begins, at the key test that reads its
-// $, so every register but the counters that cycle's start moves (cyccnt, cycrnd, fatigue,
-// throb), its table and its field stand there as it ended with them.
+// $, so at the end of the cycle before it every register but those a cycle's start moves
+// (cyccnt, cycrnd, fatigue, the per-cycle flags), the table and the field stand as it ended.
 int64_t last_whole_cycle(const run_diff::RunView& run);
 
 // Every expectation of `c` except the snapshot, against `run` and its exit `status`.
