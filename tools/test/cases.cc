@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "engine/store/registers.h"
 #include "host/cli/near_names.h"
@@ -132,8 +131,7 @@ class Reader {
         if (key == "after") {
           p.after = string_of(v, "after");
         } else if (key == "text") {
-          const auto text = string_of(v, "text");
-          p.text = text.value_or("");
+          p.text = string_of(v, "text").value_or("");
           has_text = true;
         } else {
           error(v, unknown("unknown key", key, {"after", "text"}, " in printed"));
@@ -160,11 +158,16 @@ class Reader {
         if (key == "row") {
           has_row = true;
           const auto row = integer_of(v, "row");
-          if (row && (*row < 1 || *row > 20)) error(v, "row must be 1..20");
-          if (row && *row >= 1 && *row <= 20) f.row = static_cast<int>(*row);
+          if (row && (*row < 1 || *row > 20)) {
+            error(v, "row must be 1..20");
+          } else if (row) {
+            f.row = static_cast<int>(*row);
+          }
         } else if (key == "text") {
           has_text = true;
           f.text = string_of(v, "text").value_or("");
+          // Every row holds the empty text: such an entry could never fail.
+          if (v.is_string() && f.text.empty()) error(v, "a field entry's text cannot be \"\"");
         } else {
           error(v, unknown("unknown key", key, {"row", "text"}, " in field"));
         }
@@ -244,7 +247,7 @@ class Reader {
       if (key == "name") {
         named = true;
         c.name = string_of(v, key).value_or("");
-        if (v.is_string() && c.name.empty()) error(v, "a case's name is a text, not \"\"");
+        if (v.is_string() && c.name.empty()) error(v, "a case's name cannot be \"\"");
       } else if (key == "typed") {
         const toml::array* list = array_of(v, key);
         if (list == nullptr) continue;

@@ -261,6 +261,7 @@ int run_tests(const Options& o, std::ostream& out, std::ostream& err) {
   std::string error;
   const fs::path root = tmp_root(error);
   if (root.empty()) {
+    for (const Suite& suite : suites) err << findings_text(suite);
     err << "tarnix-test: " << error << "\n";
     return 2;
   }
