@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "engine/store/registers.h"
 #include "engine/store/state.h"
 #include "formats/param_file.h"
 
@@ -15,15 +14,5 @@ inline constexpr int32_t State::*kParamFields[kParamCount] = {
     &State::vsimpmin, &State::simpmin, &State::fullmin, &State::fullmax,   &State::factor,
     &State::run,      &State::nxthold, &State::pntrig,  &State::frequency, &State::sequence,
 };
-
-// The name of the i-th number (from 0): its register's.
-inline const char* param_name(int i) {
-  size_t count = 0;
-  const Register* regs = registers(count);
-  for (size_t r = 0; r < count; ++r) {
-    if (regs[r].field == kParamFields[i]) return regs[r].name;
-  }
-  return "";
-}
 
 }  // namespace tarnix

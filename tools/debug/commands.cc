@@ -49,7 +49,8 @@ const Command CommandTable::kAll[] = {
      "Inside a cycle, back 1 goes to the end of the cycle before it. The run stands exactly as "
      "it stood there: the state, TRACE.TXT and the console text; run on and it goes as it went "
      "(typed lines are read again at their cycles). A line typed, or a register set, there "
-     "starts a new branch: the run as it went on is dropped.",
+     "starts a new branch: the run as it went on is dropped. Further back than the history "
+     "begins (the start, or the state a load began it with), it stops there and says so.",
      &Debugger::cmd_back, true},
     {"reverse-step", "rs", "reverse-step", "go back one idea (or to the cycle end before it)", "",
      &Debugger::cmd_reverse_step, true},
@@ -60,7 +61,8 @@ const Command CommandTable::kAll[] = {
      "Without one before, it goes back to where the history begins.",
      &Debugger::cmd_reverse_continue, true},
     {"goto", "g", "goto CYCLE", "go to the end of cycle CYCLE, back or on (0: the start)",
-     "Going on, no break stops it.", &Debugger::cmd_goto},
+     "Going on, no break stops it. Before the history begins, it stops where it begins.",
+     &Debugger::cmd_goto},
     {"break", "b", "break idea NODE | cycle N | learn | forget | input | when REG OP VALUE",
      "stop at an idea, a cycle, a learned line, a forgotten node, a typed line or a condition",
      "idea NODE stops before an idea of NODE runs; cycle N before cycle N begins; learn when a "

@@ -164,13 +164,15 @@ bool refused_back(bool on, bool ending, std::string& why) {
 bool Debugger::back_to_cycle(int32_t cycle, const std::string& what) {
   std::string why;
   if (refused_back(history_.on(), ending_, why)) return fail(what + ": " + why);
-  if (history_.size() == 0 || cycle < history_[0].cycle || cycle < 0) {
-    return fail(what + ": the history begins " +
-                (history_.size() && history_[0].at != 0
-                     ? "at cycle " + std::to_string(history_[0].cycle) + " (a load)"
-                     : std::string("before cycle 1")));
+  // The first state kept is never let go: it is the start, or the place a load began the
+  // history anew. Asked for a cycle before it, the run goes back as far as it can.
+  std::string arrived;
+  if (cycle < history_[0].cycle) {
+    if (clock_ == history_[0].at) return fail(what + ": the run stands where its history begins");
+    cycle = history_[0].cycle;
+    arrived = what + ": stopped where the history begins: ";
   }
-  trip_ = {true, 0, cycle, ""};
+  trip_ = {true, 0, cycle, arrived};
   return go_back(Pending::kTravel);
 }
 

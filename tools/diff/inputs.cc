@@ -1,7 +1,7 @@
 #include "tools/diff/inputs.h"
 
-#include "engine/cycle/params.h"
 #include "formats/param_file.h"
+#include "host/param_names.h"
 
 namespace run_diff {
 
@@ -19,8 +19,8 @@ void param_differences(const std::string& a, const std::string& b, const std::st
   }
   for (size_t i = 0; i < va->size(); ++i) {
     if ((*va)[i] == (*vb)[i]) continue;
-    out.push_back(std::string("PARAM.TXT ") + tarnix::param_name(static_cast<int>(i)) + ": " + na +
-                  " " + std::to_string((*va)[i]) + " | " + nb + " " + std::to_string((*vb)[i]));
+    out.push_back(std::string("PARAM.TXT ") + tarnix::param_names()[i] + ": " + na + " " +
+                  std::to_string((*va)[i]) + " | " + nb + " " + std::to_string((*vb)[i]));
   }
 }
 

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/cycle/params.h"
-#include "engine/store/registers.h"
+#include "formats/param_file.h"
 #include "formats/textin.h"
+#include "host/cli/near_names.h"
+#include "host/param_names.h"
 #include "host/script_console.h"
 
 namespace sweep {
@@ -32,14 +33,13 @@ std::vector<std::pair<std::string, const toml::node*>> in_file_order(const toml:
   return entries;
 }
 
-// The place of a PARAM.TXT number named by its register; -1 for a name that is none.
-int param_index(const std::string& name) {
-  const tarnix::Register* r = tarnix::find_register(name);
-  if (r == nullptr) return -1;
-  for (int i = 0; i < tarnix::kParamCount; ++i) {
-    if (tarnix::kParamFields[i] == r->field) return i;
+// ": did you mean NAME?" for a PARAM.TXT number's name the plan does not know, or "" when
+// none is close; an older name (a test case's start) means the number's own.
+std::string near_param(const std::string& typed) {
+  if (const char* now = tarnix::param_for_old_name(typed)) {
+    return std::string(": did you mean ") + now + "?";
   }
-  return -1;
+  return tarnix_cli::did_you_mean(typed, param_names());
 }
 
 std::string known_names() {
@@ -107,10 +107,12 @@ std::vector<Axis> read_params(const toml::node* node, bool lists_allowed) {
   const toml::table* t = node->as_table();
   if (t == nullptr) fail(node->source(), "[param] must be a table of PARAM.TXT values by name");
   for (const auto& [name, value] : in_file_order(*t)) {
-    const int index = param_index(name);
-    if (index < 0)
-      fail(value->source(),
-           "no PARAM.TXT number is called " + name + " (they are " + known_names() + ")");
+    const int index = tarnix::param_index(name);
+    if (index < 0) {
+      const std::string near = near_param(name);
+      fail(value->source(), "no PARAM.TXT number is called " + name +
+                                (near.empty() ? " (they are " + known_names() + ")" : near));
+    }
     Axis axis{name, index, {}, false};
     if (const toml::array* list = value->as_array()) {
       if (!lists_allowed)
@@ -164,7 +166,7 @@ struct Builder {
   void finish(Run& run, const std::array<int32_t, tarnix::kParamCount>& own,
               const std::map<std::string, int32_t>& set) {
     for (const std::string& name : plan.param_names) {
-      const int index = param_index(name);
+      const int index = tarnix::param_index(name);
       const auto it = set.find(name);
       run.params.push_back(
           {name, index, it != set.end() ? it->second : own[static_cast<size_t>(index)]});
@@ -237,7 +239,9 @@ void listed_runs(const toml::table& t, const toml::array& list, Builder& b) {
     if (r == nullptr) fail(entry.source(), "run must be a table");
     for (const auto& [key, value] : in_file_order(*r)) {
       if (key != "engram" && key != "script" && key != "cycles" && key != "param")
-        fail(value->source(), "a run takes engram, script, cycles and param, not " + key);
+        fail(value->source(),
+             "a run takes engram, script, cycles and param, not " + key +
+                 tarnix_cli::did_you_mean(key, {"engram", "script", "cycles", "param"}));
     }
     own_params.push_back(read_params(r->get("param"), false));
     for (const Axis& a : own_params.back()) add_name(b.plan, a.name);
@@ -265,11 +269,7 @@ void listed_runs(const toml::table& t, const toml::array& list, Builder& b) {
 
 }  // namespace
 
-std::vector<std::string> param_names() {
-  std::vector<std::string> names;
-  for (int i = 0; i < tarnix::kParamCount; ++i) names.emplace_back(tarnix::param_name(i));
-  return names;
-}
+std::vector<std::string> param_names() { return tarnix::param_names(); }
 
 Plan read_plan(const fs::path& file) {
   Plan plan;
@@ -285,7 +285,8 @@ Plan read_plan(const fs::path& file) {
   for (const auto& [key, value] : in_file_order(t)) {
     if (key != "engrams" && key != "scripts" && key != "cycles" && key != "param" && key != "run")
       fail(value->source(),
-           "a plan takes engrams, scripts, cycles, [param] and [[run]], not " + key);
+           "a plan takes engrams, scripts, cycles, [param] and [[run]], not " + key +
+               tarnix_cli::did_you_mean(key, {"engrams", "scripts", "cycles", "param", "run"}));
   }
   Builder b{plan, plan.file.parent_path(), {}};
   if (const toml::node* runs = t.get("run")) {

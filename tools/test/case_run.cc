@@ -8,6 +8,7 @@
 #include "formats/atomic_file.h"
 #include "formats/run_folder.h"
 #include "formats/text_file.h"
+#include "host/param_names.h"
 #include "host/run_options.h"
 #include "host/spawn.h"
 #include "host/state_files.h"
@@ -161,7 +162,7 @@ bool override_params(std::string& text, const std::vector<ParamOverride>& params
       break;
     }
     if (!done) {
-      error = "PARAM.TXT has no line for " + std::string(kParamNames[p.index]);
+      error = "PARAM.TXT has no line for " + tarnix::param_names()[static_cast<size_t>(p.index)];
       return false;
     }
   }

@@ -18,9 +18,18 @@ struct Printed {
   std::string text;                  // what print wrote, blanks at both ends aside
 };
 
+// Where a text of TESTS.toml begins: its first character when the file writes it as it is
+// (one line, nothing escaped), so a word in it can be pointed at; else its opening quote.
+struct TextAt {
+  int line = 0;
+  int column = 0;
+  bool as_written = false;
+};
+
 struct LineExpect {
   int line = 0;
   std::string pattern;  // "(sky) owns ?x": a line in words, ?name binds a node
+  TextAt at;
 };
 
 struct FieldRow {
@@ -33,6 +42,7 @@ struct RegisterExpect {
   int line = 0;
   std::string name;
   std::string value;  // a number, or a node as ENGRAM.TXT writes it ("(blue)", "main")
+  TextAt at;          // the node's text; line 0 for a number
 };
 
 struct ParamOverride {
@@ -62,20 +72,36 @@ struct Case {
   int snapshot_line = 0;
 };
 
+// A mistake in TESTS.toml (an error: no case runs), or a note, at its line and column.
+struct Finding {
+  int line = 1;
+  int column = 1;
+  bool error = true;
+  std::string text;
+};
+
 struct Suite {
   std::filesystem::path dir;  // as the user named it
   std::vector<Case> cases;
+  std::vector<Finding> findings;
 };
 
-// PARAM.TXT's ten numbers by the names of the engine's registers they set.
-inline constexpr const char* kParamNames[] = {"vsimpmin",  "simpmin", "fullmin", "fullmax",
-                                              "factor",    "run",     "start",   "pntrig",
-                                              "frequency", "sequence"};
 inline constexpr int kRunParam = 5;  // the regression-run flag: 0 asks for Enter first
 
-// Reads DIR/TESTS.toml. False with "DIR/TESTS.toml:LINE:COL: reason" when it cannot be read,
-// is not TOML, or a case is malformed.
-bool read_suite(const std::filesystem::path& dir, Suite& suite, std::string& error);
+// Reads DIR/TESTS.toml into `suite`, every case the file holds and every mistake found in it
+// (as many as the file lets a reader find: after a TOML syntax error, none more). False when
+// one of them is an error.
+bool read_suite(const std::filesystem::path& dir, Suite& suite);
+
+// True when a finding of `suite` is an error.
+bool has_errors(const Suite& suite);
+
+// The findings in line order, one a line, as compilers write them and editors jump to:
+// "DIR/TESTS.toml:LINE:COL: error: text" ("note:" for a note), DIR as the user named it.
+std::string findings_text(const Suite& suite);
+
+// DIR/TESTS.toml as the user named DIR: just TESTS.toml for the current folder.
+std::string shown_file(const std::string& dir);
 
 // The file name a case's approved copies are kept under (letters, digits, - and _).
 std::string file_name_of(const std::string& case_name);

@@ -36,14 +36,17 @@ void check_printed(const Case& c, const RunView& run, std::vector<Failure>& out)
         p.after ? "after the typed line \"" + *p.after + "\"" : "before any typed line";
     const std::string expected = "printed " + when + ": \"" + p.text + "\"";
     if (at == nullptr) {
-      out.push_back({p.line, expected, "no line \"" + *p.after + "\" was typed", end_of(run), ""});
+      out.push_back(
+          {p.line, expected, "no line \"" + *p.after + "\" was typed", last_whole_cycle(run), ""});
       continue;
     }
     if (trimmed(at->printed) == p.text) continue;
-    const int64_t cycle =
-        at->first_print_cycle >= 0 ? at->first_print_cycle : std::max<int64_t>(at->cycle, 1);
+    // Where the wrong answer was printed; when nothing was, where the typed line was read.
+    const int64_t cycle = at->first_print_cycle >= 0 ? at->first_print_cycle : at->cycle;
     const std::string happened =
-        at->printed.empty() ? "nothing printed" : "printed \"" + trimmed(at->printed) + "\"";
+        !at->printed.empty() ? "printed \"" + trimmed(at->printed) + "\""
+        : p.after ? "nothing printed (the line was read at cycle " + std::to_string(at->cycle) + ")"
+                  : "nothing printed";
     out.push_back({p.line, expected,
                    happened + (at->first_print_cycle >= 0
                                    ? " from cycle " + std::to_string(at->first_print_cycle)
@@ -92,7 +95,7 @@ void check_lines(const Case& c, const RunView& run, std::vector<Failure>& out) {
       Entry entry{&e, {}, verb};
       std::string error;
       if (!parse_pattern(run.folder, e.pattern, entry.p, error)) {
-        out.push_back({e.line, std::string(verb) + ": " + e.pattern, error, end_of(run), ""});
+        out.push_back({e.line, std::string(verb) + ": " + e.pattern, error, 0, ""});
         parsed = false;
       }
       to.push_back(std::move(entry));
@@ -132,7 +135,7 @@ void check_lines(const Case& c, const RunView& run, std::vector<Failure>& out) {
       r.failed_present > 0 ? " (with the placeholders the lines before it bound)" : "";
   out.push_back({e.e->line, std::string(e.verb) + ": " + e.e->pattern,
                  "no such line at the end of cycle " + std::to_string(end_of(run)) + bound,
-                 end_of(run), seen});
+                 last_whole_cycle(run), seen});
 }
 
 void check_field(const Case& c, const RunView& run, std::vector<Failure>& out) {
@@ -145,7 +148,7 @@ void check_field(const Case& c, const RunView& run, std::vector<Failure>& out) {
                    "visual field row " + std::to_string(f.row) + " holds \"" + f.text + "\"",
                    "row " + std::to_string(f.row) + " reads \"" + trimmed(row) +
                        "\" at the end of cycle " + std::to_string(end_of(run)),
-                   end_of(run), ""});
+                   last_whole_cycle(run), ""});
   }
 }
 
@@ -156,13 +159,13 @@ void check_registers(const Case& c, const RunView& run, std::vector<Failure>& ou
     if (it == run.registers.end()) {
       out.push_back({r.line, expected,
                      run.registers.empty() ? "the run saved no state" : "no register " + r.name,
-                     end_of(run), ""});
+                     last_whole_cycle(run), ""});
       continue;
     }
     int32_t want = 0;
     std::string error;
     if (!resolve_node(run.folder, r.value, want, error)) {
-      out.push_back({r.line, expected, error, end_of(run), ""});
+      out.push_back({r.line, expected, error, 0, ""});
       continue;
     }
     if (want == it->second) continue;
@@ -175,23 +178,27 @@ void check_registers(const Case& c, const RunView& run, std::vector<Failure>& ou
                   ? " " + name
                   : "") +
              " at the end of cycle " + std::to_string(end_of(run)),
-         end_of(run), ""});
+         last_whole_cycle(run), ""});
   }
 }
 
 }  // namespace
 
+int64_t last_whole_cycle(const RunView& run) {
+  return std::max<int64_t>(run.end_cycle.value_or(1) - 1, 0);
+}
+
 std::vector<Failure> check_run(const Case& c, const RunView& run, int status) {
   std::vector<Failure> out;
   if (c.exit && *c.exit != status) {
     out.push_back({c.exit_line, "exit status " + std::to_string(*c.exit),
-                   "exit status " + std::to_string(status), end_of(run), ""});
+                   "exit status " + std::to_string(status), last_whole_cycle(run), ""});
   }
   if (c.end_cycle && (!run.end_cycle || *run.end_cycle != *c.end_cycle)) {
     out.push_back({c.end_cycle_line, "the run ends at cycle " + std::to_string(*c.end_cycle),
                    run.end_cycle ? "it ended at cycle " + std::to_string(*run.end_cycle)
                                  : "the run left no record of its end",
-                   run.end_cycle.value_or(1), ""});
+                   last_whole_cycle(run), ""});
   }
   check_printed(c, run, out);
   check_lines(c, run, out);

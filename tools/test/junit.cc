@@ -50,9 +50,8 @@ std::string seconds(double s) {
 }  // namespace
 
 std::string failure_text(const std::string& folder, const Failure& f) {
-  const std::string file = folder == "." ? "TESTS.toml" : folder + "/TESTS.toml";
-  std::string text = file + ":" + std::to_string(f.line) + ": expected " + f.expected +
-                     "\n  happened: " + f.happened + "\n";
+  std::string text = shown_file(folder) + ":" + std::to_string(f.line) + ": expected " +
+                     f.expected + "\n  happened: " + f.happened + "\n";
   if (!f.detail.empty()) {
     std::string indented = "    ";
     for (char c : f.detail) {

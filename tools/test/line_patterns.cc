@@ -1,8 +1,9 @@
 #include "tools/test/line_patterns.h"
 
-#include <sstream>
+#include <cctype>
 
 #include "formats/nodes.h"
+#include "host/cli/near_names.h"
 
 namespace engram_test {
 
@@ -26,6 +27,32 @@ std::string trimmed(const std::string& s) {
   size_t end = s.size();
   while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
   return s.substr(0, end);
+}
+
+// The words of a pattern and where each begins in it.
+std::vector<std::pair<std::string, size_t>> words_of(const std::string& text) {
+  std::vector<std::pair<std::string, size_t>> words;
+  size_t i = 0;
+  for (;;) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == text.size()) return words;
+    const size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    words.emplace_back(text.substr(start, i - start), start);
+  }
+}
+
+// Every name a node can be written by, apart from numbers and words: LOG.TXT's, the built-in
+// ones.
+std::vector<std::string> node_names(const engram_model::RunFolder& names) {
+  std::vector<std::string> out;
+  for (const auto& [n, name] : names.names) {
+    if (!trimmed(name).empty()) out.push_back(trimmed(name));
+  }
+  size_t count = 0;
+  const tarnix::BuiltinNode* builtins = tarnix::builtin_nodes(count);
+  for (size_t i = 0; i < count; ++i) out.emplace_back(builtins[i].name);
+  return out;
 }
 
 bool term_matches(const Term& t, int32_t node, Bindings& b) {
@@ -76,7 +103,8 @@ bool resolve_node(const engram_model::RunFolder& names, const std::string& token
         return true;
       }
     }
-    error = "no word " + token + " in the run's word list";
+    const std::string* near = tarnix_cli::nearest_name(word, names.words);
+    error = "no word " + token + " in WORD.TXT" + (near ? ": did you mean (" + *near + ")?" : "");
     return false;
   }
   if (token.size() > 1 && token[0] == 'l' && number_of(token.substr(1), node) &&
@@ -93,15 +121,21 @@ bool resolve_node(const engram_model::RunFolder& names, const std::string& token
     node = b->number;
     return true;
   }
-  error = "no node named " + token + " in the engram";
+  // A word written without its parentheses is the likeliest slip of all.
+  bool word = false;
+  for (const std::string& w : names.words) word = word || w == token;
+  error = "no node named " + token + " in the engram" +
+          (word ? ": did you mean (" + token + ")?"
+                : tarnix_cli::did_you_mean(token, node_names(names)));
   return false;
 }
 
 bool parse_pattern(const engram_model::RunFolder& names, const std::string& text,
-                   LinePattern& pattern, std::string& error) {
-  std::istringstream in(text);
+                   LinePattern& pattern, std::string& error, size_t* at) {
+  const auto words = words_of(text);
   std::vector<std::string> tokens;
-  for (std::string t; in >> t;) tokens.push_back(t);
+  for (const auto& w : words) tokens.push_back(w.first);
+  if (at != nullptr) *at = 0;
   pattern = LinePattern{};
   size_t first = 0;
   if ((tokens.size() == 4 || tokens.size() == 5) && tokens[0].size() == 1 && tokens[0][0] >= '0' &&
@@ -119,6 +153,7 @@ bool parse_pattern(const engram_model::RunFolder& names, const std::string& text
     if (tokens[i].size() > 1 && tokens[i][0] == '?') {
       t.var = tokens[i];
     } else if (!resolve_node(names, tokens[i], t.node, error)) {
+      if (at != nullptr) *at = words[i].second;
       return false;
     }
     pattern.terms.push_back(t);

@@ -27,13 +27,15 @@ struct LinePattern {
 
 using Bindings = std::map<std::string, int32_t>;
 
-// The node `token` names in the run's engram; false with the reason when none.
+// The node `token` names in the run's engram; false with the reason when none, and the name
+// it may have meant.
 bool resolve_node(const engram_model::RunFolder& names, const std::string& token, int32_t& node,
                   std::string& error);
 
-// Parses `text`; false with the reason (a name the engram lacks, a wrong count of terms).
+// Parses `text`; false with the reason (a name the engram lacks, a wrong count of terms) and,
+// when `at` is given, where in `text` the term it names begins (0 for a wrong count).
 bool parse_pattern(const engram_model::RunFolder& names, const std::string& text,
-                   LinePattern& pattern, std::string& error);
+                   LinePattern& pattern, std::string& error, size_t* at = nullptr);
 
 // Whether `line` matches `pattern` given `b`; placeholders still free are bound in `b`.
 bool match_line(const LinePattern& pattern, const engram_model::LinkLine& line, Bindings& b);

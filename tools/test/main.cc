@@ -42,11 +42,15 @@ int main(int argc, char** argv) {
       "        --update DIR/approved/; with --junit FILE\n"
       "Output: a line per case (ok or FAIL, its name, its time); for a failure the\n"
       "        TESTS.toml line, what was expected and what happened, and a tarnix-debug\n"
-      "        command that stops at the cycle to look at; last \"N passed, M failed\".\n"
+      "        command whose goto N stops at the end of the cycle where the case went\n"
+      "        wrong; last \"N passed, M failed\". Before any case runs, the mistakes of a\n"
+      "        TESTS.toml, all of them in line order on standard error, as\n"
+      "        \"DIR/TESTS.toml:LINE:COL: error: text\" (note: for a note), a misspelt\n"
+      "        key, parameter, register or node named with the one it may have meant.\n"
       "Exit status: 0 when every case passed, 1 when one failed, 2 for a usage error, a\n"
-      "TESTS.toml that cannot be read (named with its line and column), or a file that\n"
-      "cannot be written: a scratch folder (a full disk; the cases stop, none counts as\n"
-      "failed, the scratch folders go), an approved copy, the JUnit file, standard output.\n");
+      "mistake in a TESTS.toml (no case runs), or a file that cannot be written: a\n"
+      "scratch folder (a full disk; the cases stop, none counts as failed, the scratch\n"
+      "folders go), an approved copy, the JUnit file, standard output.\n");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
   if (o.dirs.empty()) o.dirs.push_back(".");

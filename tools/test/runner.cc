@@ -16,6 +16,7 @@
 #include "tools/test/case_run.h"
 #include "tools/test/cases.h"
 #include "tools/test/checks.h"
+#include "tools/test/expectation_names.h"
 #include "tools/test/junit.h"
 #include "tools/test/snapshot.h"
 
@@ -130,7 +131,7 @@ class Session {
     if (!engram.lint_errors.empty() || !engram.trouble.empty()) {
       r.failures.push_back(
           {c.line, "an engram that compiles",
-           engram.lint_errors.empty() ? engram.trouble : "tarnix-lint found errors:", 1,
+           engram.lint_errors.empty() ? engram.trouble : "tarnix-lint found errors:", 0,
            engram.lint_errors});
     } else {
       check(j, suite, engram, r, trouble);
@@ -147,7 +148,7 @@ class Session {
       const Job& from = jobs_[static_cast<size_t>(j.from)];
       if (!from.ran) {
         r.failures.push_back(
-            {c.line, "the run of case \"" + c.from + "\" to start from", "it did not run", 1, ""});
+            {c.line, "the run of case \"" + c.from + "\" to start from", "it did not run", 0, ""});
         return;
       }
       from_dir = from.dir;
@@ -160,20 +161,20 @@ class Session {
       return;
     }
     if (!run.trouble.empty()) {
-      r.failures.push_back({c.line, "a run of the case", run.trouble, 1, ""});
+      r.failures.push_back({c.line, "a run of the case", run.trouble, 0, ""});
       return;
     }
     j.ran = fs::exists(j.dir / run_diff::kStateName);
     run_diff::RunView view;
     std::string error;
     if (!run_diff::load_run(j.dir, view, error, !c.registers.empty())) {
-      r.failures.push_back({c.line, "a run of the case", error, 1, ""});
+      r.failures.push_back({c.line, "a run of the case", error, 0, ""});
       return;
     }
     // The case's own run wrote both: a record that does not match its dumps is a run that
     // could not write them.
     if (view.record_left_out) {
-      r.failures.push_back({c.line, "a run of the case", view.record_note, 1, ""});
+      r.failures.push_back({c.line, "a run of the case", view.record_note, 0, ""});
       return;
     }
     r.failures = check_run(c, view, run.status);
@@ -185,6 +186,8 @@ class Session {
         r.failures.push_back(std::move(*f));
       }
     }
+    std::stable_sort(r.failures.begin(), r.failures.end(),
+                     [](const Failure& a, const Failure& b) { return a.line < b.line; });
     if (!r.failures.empty()) {
       r.repro = "cd " + j.dir.string() + " && " + (o_.bin / "tarnix-debug").string() +
                 " SCRIPT --console DEBUG-CONSOLE.TXT";
@@ -201,8 +204,8 @@ class Session {
       out_ << "  " << failure_text(r.folder, f);
       if (r.repro.empty()) continue;
       out_ << "  reproduce: " << r.repro;
-      if (f.cycle > 1) {
-        out_ << ", then at its prompt: until " << f.cycle << "\n";
+      if (f.cycle > 0) {
+        out_ << ", then at its prompt: goto " << f.cycle << "\n";
       } else {
         out_ << " (it opens stopped before cycle 1)\n";
       }
@@ -254,16 +257,11 @@ void add_jobs(Session& session, const Suite& suite, size_t index, const Options&
 
 int run_tests(const Options& o, std::ostream& out, std::ostream& err) {
   std::vector<Suite> suites(o.dirs.size());
-  for (size_t i = 0; i < o.dirs.size(); ++i) {
-    std::string error;
-    if (!read_suite(o.dirs[i], suites[i], error)) {
-      err << "tarnix-test: " << error << "\n";
-      return 2;
-    }
-  }
+  for (size_t i = 0; i < o.dirs.size(); ++i) read_suite(o.dirs[i], suites[i]);
   std::string error;
   const fs::path root = tmp_root(error);
   if (root.empty()) {
+    for (const Suite& suite : suites) err << findings_text(suite);
     err << "tarnix-test: " << error << "\n";
     return 2;
   }
@@ -275,10 +273,27 @@ int run_tests(const Options& o, std::ostream& out, std::ostream& err) {
     err << "tarnix-test: " << why << "\n";
     return 2;
   };
-  std::vector<Engram> engrams;
+  // The nodes the cases name are looked up in the compiled engram, so that a misspelt one is
+  // said with the file's other mistakes, before any case runs.
+  std::vector<Engram> engrams(suites.size());
+  bool mistaken = false;
   for (size_t i = 0; i < suites.size(); ++i) {
-    engrams.push_back(prepare_engram(o.bin, suites[i], root / ("engram-" + std::to_string(i))));
-    if (!engrams.back().unwritten.empty()) return trouble(engrams.back().unwritten);
+    Suite& suite = suites[i];
+    if (!suite.cases.empty()) {
+      engrams[i] = prepare_engram(o.bin, suite, root / ("engram-" + std::to_string(i)));
+      if (!engrams[i].unwritten.empty()) return trouble(engrams[i].unwritten);
+      engram_model::RunFolder names;
+      if (engrams[i].lint_errors.empty() && engrams[i].trouble.empty() &&
+          engram_model::load_run_folder(engrams[i].base, names, error)) {
+        check_node_names(names, suite);
+      }
+    }
+    err << findings_text(suite);
+    mistaken = mistaken || has_errors(suite);
+  }
+  if (mistaken) {
+    fs::remove_all(root, ec);
+    return 2;
   }
   Session session(o, suites, engrams, out);
   for (size_t i = 0; i < suites.size(); ++i) add_jobs(session, suites[i], i, o, root);

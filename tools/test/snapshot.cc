@@ -1,5 +1,9 @@
 #include "tools/test/snapshot.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "formats/atomic_file.h"
 #include "formats/text_file.h"
 #include "tools/diff/compare.h"
@@ -14,6 +18,21 @@ namespace {
 constexpr const char* kKept[] = {"CONSOLE.TXT", "RECORD.jsonl", "ENGOUT.TXT",     "LRN.TXT",
                                  "LOG.TXT",     "WORD.TXT",     "REGRESSION.TXT", "VISOUT.TXT"};
 constexpr const char* kTable = "TABLE.TXT";
+
+// The cycle at whose end this run shows where it parts from the approved one: the first cycle
+// whose record differs, or the last both ran when one runs on; the end of this run when the
+// records do not say (the console text or the table alone differ). Never past the last cycle
+// this run finished, where a stop can still be made.
+int64_t parting_cycle(const std::string& comparison, const run_diff::RunView& run) {
+  const int64_t last = last_whole_cycle(run);
+  for (const char* said : {"first difference at cycle ", "first difference after cycle "}) {
+    const size_t at = comparison.find(said);
+    if (at == std::string::npos) continue;
+    const int64_t cycle = std::strtoll(comparison.c_str() + at + std::strlen(said), nullptr, 10);
+    return std::min(cycle, last);
+  }
+  return last;
+}
 
 }  // namespace
 
@@ -71,7 +90,7 @@ std::optional<Failure> check_snapshot(const Case& c, const run_diff::RunView& ru
   std::string error;
   if (!fs::exists(approved / kTable) || !run_diff::load_run(approved, was, error)) {
     return Failure{c.snapshot_line, expected,
-                   "there is no approved copy: run tarnix-test --update to write it", 1, ""};
+                   "there is no approved copy: run tarnix-test --update to write it", 0, ""};
   }
   const auto approved_table = tarnix::read_file(approved / kTable).value_or("");
   const bool same_console = was.console.value_or("") == run.console.value_or("");
@@ -81,10 +100,7 @@ std::optional<Failure> check_snapshot(const Case& c, const run_diff::RunView& ru
   std::string happened = !same_console && !same_table ? "the console text and the table differ"
                          : !same_console              ? "the console text differs"
                                                       : "the table differs";
-  int64_t cycle = 1;
-  const size_t at = diff.text.find("first difference at cycle ");
-  if (at != std::string::npos) cycle = std::stoll(diff.text.substr(at + 26));
-  return Failure{c.snapshot_line, expected, happened, cycle, diff.text};
+  return Failure{c.snapshot_line, expected, happened, parting_cycle(diff.text, run), diff.text};
 }
 
 }  // namespace engram_test

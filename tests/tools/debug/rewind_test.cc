@@ -332,6 +332,25 @@ TEST(DemoBackwards, ReverseContinueStopsAtThePreviousLearnedLine) {
 
 // A typed line is part of the history: run back before it and on, and it is read again at its
 // cycle. Typed after going back, it starts a new branch and says so.
+// Asked for a place before the history begins, the run goes back as far as the history
+// reaches and says so: to the start, which a history too small for the run never lets go,
+// standing exactly as it stood there. (After a load, in sessions/history-start.)
+TEST(DemoBackwards, PastTheStartOfTheHistoryItStopsThere) {
+  DebugRun r(demo_files(), {}, uint64_t{1} << 20);  // room for less than one state
+  r.same_as("start");
+  r.prompt().command("until 5000");
+  r.prompt().command("back 6000");
+  r.same_as("start");
+  r.prompt().command("info");
+  EXPECT_EQ(r.run(), 0);
+  const std::string said = r.said();
+  EXPECT_EQ(answer_to(said, "back 6000"),
+            "back: stopped where the history begins: before cycle 1\n");
+  // The small history kept the start and the latest state only.
+  EXPECT_NE(answer_to(said, "info").find("history: 2 states kept from cycle 0"), std::string::npos)
+      << said;
+}
+
 TEST(DemoBackwards, TypedLinesAreReadAgainAndANewOneStartsABranch) {
   DebugRun r(demo_files());
   r.prompt().command("until 50");

@@ -87,5 +87,38 @@ TEST(Patterns, NamesTheEngramLacksAreRefused) {
   EXPECT_TRUE(parse_pattern(folder(), "?s always ?n datfind", p, error)) << error;
 }
 
+// A name the engram lacks is said with the one it may have meant, and with where it stands
+// in the pattern, for the place in TESTS.toml.
+struct Misspelt {
+  const char* pattern;
+  const char* error;
+  size_t at;
+};
+
+void PrintTo(const Misspelt& m, std::ostream* os) { *os << m.pattern; }
+
+class MisspeltNames : public ::testing::TestWithParam<Misspelt> {};
+
+TEST_P(MisspeltNames, AreSaidWithTheNameMeantAndTheirPlace) {
+  LinePattern p;
+  std::string error;
+  size_t at = 99;
+  EXPECT_FALSE(parse_pattern(folder(), GetParam().pattern, p, error, &at));
+  EXPECT_EQ(error, GetParam().error);
+  EXPECT_EQ(at, GetParam().at);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, MisspeltNames,
+    ::testing::Values(
+        Misspelt{"(sky)  colr ?x", "no node named colr in the engram: did you mean color?", 7},
+        Misspelt{"?x color (bleu)", "no word (bleu) in WORD.TXT: did you mean (blue)?", 9},
+        Misspelt{"1 sky owns ?x", "no node named sky in the engram: did you mean (sky)?", 2},
+        Misspelt{"?x datfnd ?y", "no node named datfnd in the engram: did you mean datfind?", 3},
+        Misspelt{"?x color (moon)", "no word (moon) in WORD.TXT", 9},
+        Misspelt{"?x ?y",
+                 "\"?x ?y\" is not a line: write SRC REL DST [OUT], perhaps after a type digit",
+                 0}));
+
 }  // namespace
 }  // namespace engram_test

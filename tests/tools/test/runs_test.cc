@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -111,7 +112,7 @@ TEST(TarnixTest, ADemoThatSaysGreenForTheSkyFailsTheSkyCase) {
       << r.out;
   EXPECT_NE(r.out.find("ok   rose ("), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("tarnix-debug SCRIPT --console DEBUG-CONSOLE.TXT, then at its prompt: "
-                       "until "),
+                       "goto "),
             std::string::npos)
       << r.out;
   // The snapshot case shows where this run parts from its approved one.
@@ -141,8 +142,43 @@ TEST(TarnixTest, ABrokenFileIsAUsageErrorNamingItsPlace) {
   test_support::write_file(demo / "TESTS.toml", "[[case]]\nname = \"x\"\nstop = 10\nprinted = 3\n");
   const Ran r = run_test(scratch, {"demo"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "tarnix-test: demo/TESTS.toml:4:11: printed must be a list in [ ]\n");
+  EXPECT_EQ(r.err, "demo/TESTS.toml:4:11: error: printed must be a list in [ ]\n");
   EXPECT_EQ(run_test(scratch, {"demo", "-j", "0"}).status, 2);
+}
+
+// A register or node the engram does not have is a mistake in the file, said with the others
+// before any case runs, not a failure of a case; a note alone lets the cases run.
+TEST(TarnixTest, AMisspeltNameIsAnErrorInTheFileNotAFailedCase) {
+  TempDir scratch;
+  const fs::path demo = copy_example(scratch, DEMO_DIR, "demo");
+  test_support::write_file(demo / "TESTS.toml",
+                           "[[case]]\nname = \"x\"\nstop = 10\n"
+                           "registers = { holdd = 1, psrc = \"idel\" }\n"
+                           "not_learned = [\"(sky) colr ?c\"]\n"
+                           "params = { fulmax = 0 }\n");
+  const Ran r = run_test(scratch, {"demo"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "demo/TESTS.toml:4:23: error: no register holdd: did you mean hold?\n"
+            "demo/TESTS.toml:4:34: error: no node named idel in the engram: did you mean idle?\n"
+            "demo/TESTS.toml:5:23: error: no node named colr in the engram: did you mean color?\n"
+            "demo/TESTS.toml:6:21: error: unknown parameter fulmax: did you mean fullmax?\n");
+  for (const auto& e : fs::directory_iterator(scratch.path())) {
+    EXPECT_NE(e.path().filename().string().rfind("tarnix-test-", 0), 0u) << e.path() << " left";
+  }
+
+  test_support::write_file(demo / "TESTS.toml",
+                           "[[case]]\nname = \"rose\"\nstop = 40\nparams = { start = 401 }\n"
+                           "printed = [{ text = \"red\" }]\n");
+  // Run in the folder itself, the file is named as there.
+  ::setenv("TMPDIR", scratch.str().c_str(), 1);
+  const int status = test_support::run_program(TEST_EXE, {}, demo, scratch.path() / "out.txt", "",
+                                               scratch.path() / "err.txt");
+  EXPECT_EQ(status, 0) << scratch.read("out.txt") << scratch.read("err.txt");
+  EXPECT_EQ(scratch.read("err.txt"),
+            "TESTS.toml:4:20: note: start is an older name for nxthold, the register it sets: "
+            "write nxthold\n");
 }
 
 TEST(TarnixTest, SnapshotsAreWrittenWithUpdateOnly) {
@@ -193,6 +229,121 @@ TEST(TarnixTest, PlaceholdersThatCannotBindTogetherFail) {
             std::string::npos)
       << r.out;
 }
+
+// The command a failure gives stops where the case went wrong, so that the first look at its
+// prompt shows what the failure says happened: each kind of expectation fails once in a demo
+// that answers green for the sky, and its command is followed in tarnix-debug.
+struct Kind {
+  const char* name;
+  const char* expects;  // the case's lines: a run and the expectation that fails
+  // What the failure says happened, quoted: the text between `from` and `to` in its lines.
+  const char* from;
+  const char* to;
+  const char* look;   // typed at the prompt where the command stops ({} stands for the quote)
+  const char* shows;  // what tarnix-debug must then say ({} stands for the quote)
+};
+
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+
+std::string filled(std::string text, const std::string& quote) {
+  const size_t at = text.find("{}");
+  return at == std::string::npos ? text : text.replace(at, 2, quote);
+}
+
+const Kind kKinds[] = {
+    {"printed",
+     "typed = [\"50 sky\"]\nstop = 120\nprinted = [{ after = \"sky\", text = \"blue\" }]",
+     "printed \"", "\"", "field", "10  red {}"},
+    {"register", "typed = [\"50 sky\"]\nstop = 120\nregisters = { hold = \"(red)\" }",
+     "happened: ", " at the end", "print hold", "\n{}\n"},
+    {"field", "typed = [\"50 sky\"]\nstop = 120\nfield = [{ row = 10, text = \"red blue\" }]",
+     "reads \"", "\"", "field", "10  {}"},
+    {"not learned", "stop = 40\nnot_learned = [\"1 ?node ctlstart ?next\"]", ": 1 l", " ",
+     "node {}", "{} / 384 ctlstart"},
+    {"snapshot", "typed = [\"50 sky\"]\nstop = 120\nsnapshot = true", "first difference at cycle ",
+     ":", "print cyccnt", "cyccnt = {}\n"},
+};
+
+class Reproduce : public ::testing::TestWithParam<Kind> {
+ protected:
+  // One run of every kind: the approved copies written while the demo still says blue.
+  static void SetUpTestSuite() {
+    if (const char* was = std::getenv("TMPDIR")) tmpdir_ = new std::string(was);
+    scratch_ = new TempDir;
+    const fs::path demo = copy_example(*scratch_, DEMO_DIR, "demo");
+    std::string cases;
+    for (const Kind& k : kKinds) {
+      cases += "[[case]]\nname = \"" + std::string(k.name) + "\"\n" + k.expects + "\n";
+    }
+    test_support::write_file(demo / "TESTS.toml", cases);
+    ::setenv("TMPDIR", scratch_->str().c_str(), 1);
+    ASSERT_EQ(test_support::run_program(TEST_EXE, {"demo", "--update", "--filter", "snapshot"},
+                                        scratch_->path(), scratch_->path() / "update.txt"),
+              0)
+        << scratch_->read("update.txt");
+    replace_in(demo / "ENGRAM.TXT", "(sky)         color         (blue)        null",
+               "(sky)         color         (green)       null");
+    const Ran r = run_test(*scratch_, {"demo"});
+    ASSERT_EQ(r.status, 1) << r.out << r.err;
+    out_ = new std::string(r.out);
+  }
+  static void TearDownTestSuite() {
+    delete out_;
+    delete scratch_;
+    // The scratch folder is gone: scratch folders go where they went before.
+    if (tmpdir_ != nullptr) {
+      ::setenv("TMPDIR", tmpdir_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+    delete tmpdir_;
+  }
+
+  static TempDir* scratch_;
+  static std::string* out_;
+  static std::string* tmpdir_;
+};
+
+TempDir* Reproduce::scratch_ = nullptr;
+std::string* Reproduce::out_ = nullptr;
+std::string* Reproduce::tmpdir_ = nullptr;
+
+TEST_P(Reproduce, StopsWhereTheCaseWentWrong) {
+  const Kind& k = GetParam();
+  ASSERT_NE(out_, nullptr);
+  const std::string& out = *out_;
+  const size_t case_at = out.find("FAIL " + std::string(k.name) + " (");
+  ASSERT_NE(case_at, std::string::npos) << out;
+  const std::string repro_mark = "  reproduce: cd ";
+  const size_t repro_at = out.find(repro_mark, case_at);
+  ASSERT_NE(repro_at, std::string::npos) << out;
+  const std::string failure = out.substr(case_at, repro_at - case_at);
+  const size_t from = failure.find(k.from);
+  ASSERT_NE(from, std::string::npos) << failure;
+  const size_t begin = from + std::strlen(k.from);
+  const std::string quote = failure.substr(begin, failure.find(k.to, begin) - begin);
+
+  // "cd DIR && .../tarnix-debug SCRIPT --console DEBUG-CONSOLE.TXT, then at its prompt: goto N"
+  const std::string repro = out.substr(repro_at + repro_mark.size(),
+                                       out.find('\n', repro_at) - repro_at - repro_mark.size());
+  const fs::path dir = repro.substr(0, repro.find(" && "));
+  const std::string goto_mark = "then at its prompt: ";
+  ASSERT_NE(repro.find(goto_mark), std::string::npos) << repro;
+  const std::string stop = repro.substr(repro.find(goto_mark) + goto_mark.size());
+  EXPECT_EQ(stop.rfind("goto ", 0), 0u) << repro;
+  scratch_->write("commands", stop + "\n" + filled(k.look, quote) + "\nquit\n");
+  ASSERT_EQ(test_support::run_program(
+                BIN_DIR "/tarnix-debug", {"SCRIPT", "--console", "DEBUG-CONSOLE.TXT"}, dir,
+                scratch_->path() / "debug.txt", (scratch_->path() / "commands").string()),
+            0);
+  const std::string said = scratch_->read("debug.txt");
+  EXPECT_NE(said.find(filled(k.shows, quote)), std::string::npos)
+      << failure << "  reproduce: " << repro << "\n"
+      << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, Reproduce, ::testing::ValuesIn(kKinds),
+                         test_support::ParamName());
 
 }  // namespace
 }  // namespace engram_test
