@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/store/registers.h"
+#include "formats/node_label.h"
 #include "formats/nodes.h"
 #include "host/cli/near_names.h"
 #include "host/node_names.h"
@@ -370,7 +371,7 @@ bool Debugger::cmd_help(const Args& a) {
       usage.resize(18, ' ');
       say("  " + usage + c.summary);
     }
-    say("NODE: a number, a name from LOG.TXT, a built-in name or a (word). "
+    say("NODE: a number, a name from LOG.TXT, a built-in name, a (word) or a learned node (l529). "
         "Short forms: a command's first letters.");
     return false;
   }
@@ -444,6 +445,8 @@ std::vector<std::string> Debugger::complete(const std::string& before,
   if (s_ != nullptr && !word.empty()) {
     for (int32_t n = 0; n < kNameCount; ++n) {
       const std::string label = node_name(*s_, n);
+      // Of the learned nodes, only those handed out: the rest are thousands of names of nothing.
+      if (s_->inuse.get(n) == 0 && labels::learned_number(label) == n) continue;
       if (!label.empty() && label[0] != '(') add_matching(out, word, label);
     }
     size_t count = 0;
