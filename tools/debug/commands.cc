@@ -371,8 +371,9 @@ bool Debugger::cmd_help(const Args& a) {
       usage.resize(18, ' ');
       say("  " + usage + c.summary);
     }
-    say("NODE: a number, a name from LOG.TXT, a built-in name, a (word) or a learned node (l529). "
-        "Short forms: a command's first letters.");
+    say("NODE: a number, a name from LOG.TXT, a built-in name, a (word) or a learned node "
+        "(l529).");
+    say("Short forms: a command's first letters.");
     return false;
   }
   const Command* c = CommandTable::find(a[0]);
