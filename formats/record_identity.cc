@@ -46,6 +46,19 @@ json totals_of(std::string_view text) {
   return std::move(j["totals"]);
 }
 
+std::optional<int64_t> end_cycle_of(std::string_view text) {
+  const json totals = totals_of(text);
+  if (totals.is_null()) return std::nullopt;
+  if (const auto end = totals.find("end_cycle"); end != totals.end() && end->is_number_integer())
+    return end->get<int64_t>();
+  const auto lines = lines_of(text);
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    const CycleLine c = parse_cycle(*line);
+    if (c.valid) return c.cycle + 1;
+  }
+  return std::nullopt;
+}
+
 Belonging check_record(std::string_view text, const fs::path& dir, const std::string& record,
                        const fs::path& shown_dir) {
   auto shown = [&shown_dir](const char* name) {

@@ -4,8 +4,10 @@
 // them before they show the record beside the dumps.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,12 @@ inline constexpr const char* kDumpNames[] = {"ENGOUT.TXT", "ENGOUT1.TXT", "VISOU
 // The totals of a record's text: the object of its last line when that is the totals line;
 // null when the record has none (its run did not end, or the line was cut off).
 nlohmann::json totals_of(std::string_view text);
+
+// The cycle at whose key test the record's run ended, the cycle that read its `$` (so one
+// after the last cycle the record lists): the totals' end_cycle, or, in a record written before
+// the totals carried it, the cycle after its last cycle line. None without a totals line: the
+// run did not end (it was cut short, or could not finish its record).
+std::optional<int64_t> end_cycle_of(std::string_view text);
 
 struct Belonging {
   bool belongs = true;

@@ -38,13 +38,10 @@ bool parse_table_lines(const std::string& text, int fields, std::vector<LinkLine
 }
 
 std::string RunFolder::plain_name(int32_t n) const {
-  if (n > tarnix::kWordBase && static_cast<size_t>(n - tarnix::kWordBase) <= words.size()) {
-    return words[static_cast<size_t>(n - tarnix::kWordBase - 1)];
-  }
-  if (learned_node(n)) return "l" + std::to_string(n);
   auto it = names.find(n);
   const bool readable = it != names.end() && it->second.find('\0') == std::string::npos;
-  return labels::node_name(n, readable ? trim_right(it->second) : std::string());
+  return labels::node_name(n, readable ? trim_right(it->second) : std::string(),
+                           {&words, tarnix::kWordBase, memlrn, nodelimit});
 }
 
 std::string RunFolder::label(int32_t n) const {

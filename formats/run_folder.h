@@ -31,11 +31,10 @@ struct RunFolder {
   int32_t nodelimit = tarnix::kNodeLimit;
 
   bool learned_node(int32_t n) const { return n >= memlrn && n <= nodelimit; }
-  // What a person reads for node n: the word of a word node, l and the number for a learned
-  // node, otherwise the name every tool gives it (formats/node_label: the LOG.TXT name, else the
-  // built-in list's); a node with neither says so with its number.
+  // What a person reads for node n: its name by the rule every tool shares (plain_name), or,
+  // for a node without one, its number and what its name entry holds ("7 (blank name)").
   std::string label(int32_t n) const;
-  // The name alone when the node has one (word, learned, LOG.TXT, built-in), else "".
+  // The node's name by formats/node_label's rule ("(rose)", "main", "ppop", "l513"), else "".
   std::string plain_name(int32_t n) const;
 };
 

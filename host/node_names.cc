@@ -21,6 +21,10 @@ std::string log_name(const State& s, int32_t n) {
 
 int32_t word_base(const State& s) { return s.wordbase != 0 ? s.wordbase : kWordBase; }
 
+labels::RunNodes run_nodes(const State& s) {
+  return {&s.words.words(), word_base(s), s.memlrn, s.nodelimit};
+}
+
 // Every name a node can be given by: LOG.TXT's, then the built-in ones.
 std::vector<std::string> node_names(const State& s) {
   std::vector<std::string> names;
@@ -79,16 +83,21 @@ bool find_node(const State& s, const std::string& arg, int32_t& node, std::strin
     node = b->number;
     return true;
   }
+  if (const auto n = labels::learned_number(arg)) {
+    if (run_nodes(s).learned(*n)) {
+      node = *n;
+      return true;
+    }
+    error = "no learned node " + arg + ": the learned nodes are " + std::to_string(s.memlrn) +
+            " to " + std::to_string(s.nodelimit);
+    return false;
+  }
   error = "no node named \"" + arg + "\"" + tarnix_cli::did_you_mean(arg, node_names(s));
   return false;
 }
 
 std::string node_name(const State& s, int32_t n) {
-  std::string name = labels::node_name(n, log_name(s, n));
-  if (!name.empty()) return name;
-  const int64_t k = int64_t{n} - word_base(s);
-  if (k >= 1 && k <= s.words.size()) return "(" + s.words.words()[static_cast<size_t>(k - 1)] + ")";
-  return "";
+  return labels::node_name(n, log_name(s, n), run_nodes(s));
 }
 
 std::string node_label(const State& s, int32_t n) {

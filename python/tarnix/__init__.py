@@ -40,7 +40,10 @@ __all__ = ["Run", "StartError", "Registers", "NodeRef", "Line", "Node", "Console
 CONSOLE_TAIL = 65536
 
 NodeRef = namedtuple("NodeRef", "number name")
-NodeRef.__doc__ = "A node: its number and its name ('' when it has none)."
+NodeRef.__doc__ = (
+    "A node: its number and its name, as every tarnix tool names it: '(rose)' for a word, "
+    "the engram's name, the built-in list's, 'l529' for learned node 529, or '' for none."
+)
 
 Line = namedtuple("Line", "index type source relation destination output")
 Line.__doc__ = (
@@ -356,6 +359,13 @@ class Run:
         return self._engine.cycle_count
 
     @property
+    def end_cycle(self) -> int | None:
+        """The cycle at whose key test the run ended, the cycle that read its ``$`` (None
+        while the run goes on): the record's totals, ``tarnix-test`` and a sweep's database
+        give the same ``end_cycle``. The record's last cycle is the one before it."""
+        return self._engine.cycle_count if self._engine.ended else None
+
+    @property
     def ideas(self) -> list[NodeRef]:
         """The current idea list, in order."""
         return [NodeRef(*i) for i in self._engine.ideas()]
@@ -376,9 +386,10 @@ class Run:
         return [row.decode("latin-1") for row in self._engine.page()]
 
     def node(self, node: int | str) -> Node:
-        """The node given by number or name (513, "main", "datfind", "(rose)", or a bare word
-        "sky" when no node is called so): its name, its node-table fields and the lines from
-        and to it, in words. A number outside the node table raises IndexError."""
+        """The node given by number or name (513, "main", "datfind", "(rose)", a learned node's
+        "l529", or a bare word "sky" when no node is called so): its name, its node-table
+        fields and the lines from and to it, in words. A number outside the node table raises
+        IndexError."""
         if isinstance(node, bool) or not isinstance(node, (int, str)):
             raise TypeError(f"node must be an int or a str, not {type(node).__name__}")
         number = node if isinstance(node, int) else self._find(node)

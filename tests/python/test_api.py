@@ -197,6 +197,10 @@ def test_the_run_in_words(demo):
     learned = run.lines(learned=True)
     assert learned and set(learned) < set(every)
     assert all(isinstance(line, tarnix.Line) for line in learned)
+    # A learned node is "l" and its own number, as every tool names it, and is found so.
+    first = learned[0].source
+    assert first == "l513" and run.node(first).number == 513 and run.node(513).name == first
+    assert all(line.source.startswith("l") or line.destination.startswith("l") for line in learned)
     assert all(isinstance(idea, tarnix.NodeRef) for idea in run.ideas)
     assert isinstance(run.stack, list)
     registers = run.registers
@@ -300,14 +304,45 @@ def test_trace_false_writes_no_trace_and_the_same_dumps(demo, tmp_path):
 
 def test_records_as_dicts_and_as_a_frame(demo):
     run = tarnix.Run(demo, record=True)
+    run.run(50)
     run.type("sky")
-    run.run(25)
+    run.run(50)
     records = run.records()
-    assert [r["cycle"] for r in records] == list(range(1, 26))
-    assert any("input" in r for r in records)
+    assert [r["cycle"] for r in records] == list(range(1, 101))
     pandas = pytest.importorskip("pandas")
     frame = run.records_frame()
-    assert isinstance(frame, pandas.DataFrame) and len(frame) == 25
+    assert isinstance(frame, pandas.DataFrame) and len(frame) == 100
+    # The frame's columns are the record's keys, which a sweep's database names its own by.
+    assert {"cycle", "ideas", "lineno", "learned_in_use", "input", "learn", "print"} <= set(frame)
+    assert frame["input"].dropna().tolist() == ["sky"]
+    assert "blue" in "".join(frame["print"].dropna())
+
+
+# Wherever the run ends, end_cycle is the cycle that read its "$": the record's totals say the
+# same, and its last cycle line is the one before.
+@pytest.mark.parametrize("how, expected", [
+    ("typed $", 31),               # read at the key test of the next cycle
+    ("end() between cycles", 31),  # a $ typed for the next key test
+    ("end() inside a cycle", 32),  # the cycle under way runs to its end first
+    ("leaving the with block", 31),
+])
+def test_the_end_cycle_is_where_the_dollar_was_read(demo, how, expected):
+    with tarnix.Run(demo, record=True) as run:
+        run.run(30)
+        assert run.end_cycle is None
+        if how == "typed $":
+            run.type("$")
+            assert run.run(100) == 0 and run.ended
+        elif how == "end() between cycles":
+            run.end()
+        elif how == "end() inside a cycle":
+            run.step()
+            assert run.in_cycle and run.cycle_count == 31
+            run.end()
+    assert run.end_cycle == expected == run.cycle_count
+    totals = json.loads(Path(run.record_path).read_text().splitlines()[-1])["totals"]
+    assert totals["end_cycle"] == expected
+    assert run.records()[-1]["cycle"] == expected - 1
 
 
 def dumps_as_written(folder: Path) -> dict:

@@ -1,6 +1,6 @@
 // A run folder's RECORD.jsonl beside the dumps of its own run or of another, through the
 // report, tarnix-diff and the sweep's gather: each shows a record only with its own run's
-// dumps, and says plainly when it leaves one out.
+// dumps, says plainly when it leaves one out, and takes from it the same end of the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,12 +45,15 @@ struct Case {
   int diff_status;  // tarnix-diff's against the run straight through
   bool ended;       // it wrote its dumps, and the sweep saw it end
   int gathered;     // cycles the gather takes from the record
+  // Where the record says the run ended (the cycle that read its $), as tarnix-diff and
+  // tarnix-test read it and the sweep's database holds it: 0 for nowhere.
+  int64_t end_cycle;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
-    {"same run", recorded_run, true, "", 0, true, 119},
+    {"same run", recorded_run, true, "", 0, true, 119, 120},
     {"earlier run",
      [](const fs::path& dir) {
        recorded_run(dir);
@@ -59,14 +62,14 @@ const Case kCases[] = {
      false,
      "{dir}/RECORD.jsonl is from another run than {dir}/ENGOUT.TXT: record the run again with "
      "--record",
-     1, true, 0},
+     1, true, 0, 0},
     {"resumed run",
      [](const fs::path& dir) {
        write_file(dir / "SHORT", "0 \n50 sky\n");
        replay(dir, {"--record", "RECORD.jsonl", "--checkpoint", "st", "SHORT"});
        replay(dir, {"--resume", "st", "--record", "RECORD.jsonl", "SCRIPT"});
      },
-     true, "", 0, true, 119},
+     true, "", 0, true, 119, 120},
     {"record written before totals named the dumps",
      [](const fs::path& dir) {
        recorded_run(dir);
@@ -76,7 +79,7 @@ const Case kCases[] = {
      true,
      "{dir}/RECORD.jsonl was written before records named their run's dumps: it is not checked "
      "against them",
-     0, true, 119},
+     0, true, 119, 120},  // nor where it ended: the cycle after its last
     {"truncated record",
      [](const fs::path& dir) {
        recorded_run(dir);
@@ -85,7 +88,7 @@ const Case kCases[] = {
      false,
      "{dir}/RECORD.jsonl has no totals line, so it cannot be checked against {dir}/ENGOUT.TXT, "
      "which a run that ended wrote: record the run again with --record",
-     0, true, 0},
+     0, true, 0, 0},
     // A run killed before its end: its dumps stay as start-up emptied them.
     {"record of a run cut short",
      [](const fs::path& dir) {
@@ -95,7 +98,7 @@ const Case kCases[] = {
          write_file(dir / f, "");
        }
      },
-     true, "", 1, false, 118},
+     true, "", 1, false, 118, 0},
 };
 
 std::string said(const Case& c, const std::string& dir) {
@@ -161,6 +164,7 @@ TEST_P(RecordBeside, ShownOnlyWithItsOwnRunsDumps) {
   ASSERT_TRUE(run_diff::load_run(folder(name), view, error)) << error;
   EXPECT_EQ(view.has_record, c.belongs);
   EXPECT_EQ(view.record_left_out, !c.belongs);
+  EXPECT_EQ(view.end_cycle.value_or(0), c.end_cycle);
   EXPECT_EQ(program(DIFF_EXE, {name, "straight"}, err), c.diff_status) << read_file(folder("out"));
   EXPECT_EQ(err, note.empty() ? ""
                               : "tarnix-diff: " + note +
@@ -176,12 +180,14 @@ TEST_P(RecordBeside, ShownOnlyWithItsOwnRunsDumps) {
   sweep::gather(plan, {out, fs::path(REPLAY_EXE).parent_path()}, out / "results.sqlite");
   const std::string row = sweep_test::query(
       out / "results.sqlite",
-      "SELECT status, message, (SELECT count(*) FROM cycles WHERE run = runs.id) FROM runs");
+      "SELECT status, message, (SELECT count(*) FROM cycles WHERE run = runs.id), end_cycle "
+      "FROM runs");
   EXPECT_EQ(row, std::string(!c.belongs ? "failed"
                              : c.ended  ? "done"
                                         : "cut") +
                      "|" + (c.belongs ? "NULL" : said(c, "runs/" + name)) + "|" +
-                     std::to_string(c.gathered) + "\n");
+                     std::to_string(c.gathered) + "|" +
+                     (c.end_cycle ? std::to_string(c.end_cycle) : "NULL") + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordBeside, ::testing::ValuesIn(kCases),

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/store/registers.h"
+#include "formats/node_label.h"
 #include "formats/nodes.h"
 #include "host/cli/near_names.h"
 #include "host/node_names.h"
@@ -372,8 +373,9 @@ bool Debugger::cmd_help(const Args& a) {
       usage.resize(18, ' ');
       say("  " + usage + c.summary);
     }
-    say("NODE: a number, a name from LOG.TXT, a built-in name or a (word). "
-        "Short forms: a command's first letters.");
+    say("NODE: a number, a name from LOG.TXT, a built-in name, a (word) or a learned node "
+        "(l529).");
+    say("Short forms: a command's first letters.");
     return false;
   }
   const Command* c = CommandTable::find(a[0]);
@@ -446,6 +448,8 @@ std::vector<std::string> Debugger::complete(const std::string& before,
   if (s_ != nullptr && !word.empty()) {
     for (int32_t n = 0; n < kNameCount; ++n) {
       const std::string label = node_name(*s_, n);
+      // Of the learned nodes, only those handed out: the rest are thousands of names of nothing.
+      if (s_->inuse.get(n) == 0 && labels::learned_number(label) == n) continue;
       if (!label.empty() && label[0] != '(') add_matching(out, word, label);
     }
     size_t count = 0;

@@ -100,12 +100,8 @@ void read_record(const fs::path& dir, RunView& run) {
     if (totals["nodelimit"].is_number_integer())
       run.folder.nodelimit = totals["nodelimit"].get<int32_t>();
   }
-  if (!run.end_cycle && !run.record.empty()) {
-    const CycleLine last = parse_cycle(run.record.back());
-    // The record holds the cycles that ran to their end; the run ended at the key test of
-    // the next, as a saved state's cycle count says.
-    if (last.valid) run.end_cycle = last.cycle + 1;
-  }
+  // Where the run ended, as its record says; a state saved at the end says the same.
+  if (const auto end = tarnix_record::end_cycle_of(*text)) run.end_cycle = end;
 }
 
 bool load_folder(const fs::path& dir, RunView& run, std::string& error, bool with_state) {
@@ -150,11 +146,6 @@ bool load_run(const fs::path& path, RunView& run, std::string& error, bool with_
 }
 
 std::string node_in_words(const engram_model::RunFolder& names, int32_t n) {
-  const int64_t k = int64_t{n} - tarnix::kWordBase;
-  if (k >= 1 && k <= static_cast<int64_t>(names.words.size())) {
-    return "(" + names.words[static_cast<size_t>(k - 1)] + ")";
-  }
-  // The name every tool gives it (a saved state's blank names give the built-in list's).
   const std::string plain = names.plain_name(n);
   return plain.empty() ? std::to_string(n) : plain;
 }

@@ -40,8 +40,10 @@ struct RunView {
   std::optional<std::string> console;         // the console text, when kept
   std::map<std::string, std::string> inputs;  // the input files the folder keeps, by name
   std::map<std::string, int32_t> registers;   // every register, when a saved state was read
-  std::optional<int64_t> end_cycle;           // from the saved state or the record
-  size_t compiled_lines = 0;                  // LRN.TXT's lines: the table before the run learned
+  // The cycle at whose key test the run ended (the `$`): the record's end, else the cycle the
+  // saved state stands at.
+  std::optional<int64_t> end_cycle;
+  size_t compiled_lines = 0;  // LRN.TXT's lines: the table before the run learned
 
   // The final line table (empty when neither ENGOUT.TXT nor a state was read).
   const std::vector<engram_model::LinkLine>& table() const;
@@ -53,8 +55,8 @@ struct RunView {
 bool load_run(const std::filesystem::path& path, RunView& run, std::string& error,
               bool with_state = true);
 
-// A node as ENGRAM.TXT writes it: "(sky)" for a word, "l524" for a learned node, else its
-// name ("color", "datfind"), or the number alone when it has none.
+// A node by the name every tool gives it ("(sky)", "color", "datfind", "l524"), or the number
+// alone when it has none.
 std::string node_in_words(const engram_model::RunFolder& names, int32_t n);
 
 // A line of the table in words, as ENGRAM.TXT writes it: "1 (sky) color (blue) null".

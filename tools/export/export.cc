@@ -40,16 +40,17 @@ bool loadable(const tarnix::Line& l) {
   return true;
 }
 
-// The name node `n` gets in the new engram: its word in parentheses for a word node (as the
-// engram source writes words), l and the new number for a learned node, otherwise the name
-// the old run's engram gave it (formats/node_label).
-std::string node_name(const State& s, int32_t n, const std::map<int32_t, int32_t>& learned) {
-  const int32_t word = n - s.wordbase;
-  if (learned.count(n) != 0) return "l" + std::to_string(n);
-  if (word >= 1 && word <= s.words.size()) {
-    return "(" + s.words.words()[static_cast<size_t>(word - 1)] + ")";
-  }
+// The name the new engram lists for node `n` (by its new number): l and that number for a
+// learned node, otherwise the name the old run's engram gave it. The listing is the engram's
+// own name table: it takes no name from the engine's list of built-in nodes.
+std::string listed_name(const State& s, int32_t n, const std::map<int32_t, int32_t>& learned) {
+  if (learned.count(n) != 0) return labels::learned_name(n);
   return labels::entry_name(std::string_view(s.name_of(n), tarnix::kNameEntryWidth));
+}
+
+// A node of an echo line, named as every tool names it in the new engram.
+std::string shown_name(const State& s, int32_t n, const std::map<int32_t, int32_t>& learned) {
+  return labels::node_name(n, listed_name(s, n, learned), {&s.words.words(), s.wordbase});
 }
 
 // The one place the export writes a file: each replaced whole, atomically.
@@ -98,8 +99,8 @@ bool export_run(const State& s, const std::string& dir, Exported& done, std::str
     ++done.lines;
     // The load skips echo lines by the blank after a one-digit type.
     if (l.typea >= 0 && l.typea <= 9) {
-      const std::string names[] = {node_name(s, l.src, learned), node_name(s, l.rel, learned),
-                                   node_name(s, l.dst, learned), node_name(s, l.out, learned)};
+      const std::string names[] = {shown_name(s, l.src, learned), shown_name(s, l.rel, learned),
+                                   shown_name(s, l.dst, learned), shown_name(s, l.out, learned)};
       tarnix::append_log_echo(log, l, {names[0], names[1], names[2], names[3]});
     }
     for (int32_t v : {l.src, l.rel, l.dst, l.out}) {
@@ -110,7 +111,7 @@ bool export_run(const State& s, const std::string& dir, Exported& done, std::str
 
   // The name listing: one line per node from 1 on, in order (the load counts the lines).
   for (int32_t n = 1; n <= highest && n < tarnix::kNameCount; ++n) {
-    tarnix::append_log_name(log, n, node_name(s, n, learned));
+    tarnix::append_log_name(log, n, listed_name(s, n, learned));
   }
 
   // The word list, ending as the old one did: its count of read attempts numbers unknown

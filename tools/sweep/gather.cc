@@ -46,14 +46,14 @@ void create_tables(Database& db, const Plan& plan) {
       "CREATE TABLE cycles (run TEXT NOT NULL, cycle INTEGER NOT NULL, ideas INTEGER";
   for (const char* c : kCycleColumns) cycles += std::string(", ") + c + " INTEGER";
   cycles +=
-      ", learned INTEGER, forgotten INTEGER, printed INTEGER, PRIMARY KEY (run, cycle))"
+      ", learn INTEGER, forget INTEGER, print INTEGER, PRIMARY KEY (run, cycle))"
       " WITHOUT ROWID";
   db.exec(cycles);
   db.exec(
       "CREATE TABLE learned (run TEXT NOT NULL, cycle INTEGER NOT NULL, line INTEGER, type "
-      "INTEGER, source TEXT, relation TEXT, destination TEXT, output TEXT)");
+      "INTEGER, src TEXT, rel TEXT, dst TEXT, out TEXT)");
   db.exec(
-      "CREATE TABLE printed (run TEXT NOT NULL, cycle INTEGER NOT NULL, typed TEXT, text TEXT)");
+      "CREATE TABLE printed (run TEXT NOT NULL, cycle INTEGER NOT NULL, input TEXT, print TEXT)");
 }
 
 struct Statements {
@@ -68,30 +68,31 @@ struct Statements {
 
 // What the record says of the run as a whole.
 struct RecordSummary {
-  int64_t end_cycle = -1;
+  std::optional<int64_t> end_cycle;  // where the run ended; none when it did not
   json totals;
   std::string left_out;  // why the record was not gathered (another run's), or ""
 };
 
-// One record line's rows.
+// One record line's rows. Every column is named by the record's key it comes from; a list of
+// the record (ideas, learn, forget) or its printed text is counted in `cycles`.
 void add_cycle(const json& j, const std::string& id, const engram_model::RunFolder& names,
-               std::optional<std::string>& typed, Statements& st) {
+               std::optional<std::string>& last_input, Statements& st) {
   const int64_t cycle = int64_of(j, "cycle");
   const auto ideas = j.find("ideas");
   const auto learn = j.find("learn");
   const auto forget = j.find("forget");
   const auto print = j.find("print");
   const auto input = j.find("input");
-  if (input != j.end() && input->is_string()) typed = input->get<std::string>();
+  if (input != j.end() && input->is_string()) last_input = input->get<std::string>();
   st.cycle.bind(1, id).bind(2, cycle).bind(
       3, static_cast<int64_t>(ideas != j.end() ? ideas->size() : 0));
   int at = 4;
   for (const char* c : kCycleColumns) st.cycle.bind(at++, int64_of(j, c));
   st.cycle.bind(at++, static_cast<int64_t>(learn != j.end() ? learn->size() : 0));
   st.cycle.bind(at++, static_cast<int64_t>(forget != j.end() ? forget->size() : 0));
-  st.cycle.bind(at++, static_cast<int64_t>(print != j.end() && print->is_string()
-                                               ? print->get_ref<const std::string&>().size()
-                                               : 0));
+  // The engine's bytes: one printed above 0x7f is two in the JSON string's UTF-8.
+  st.cycle.bind(
+      at++, static_cast<int64_t>(print != j.end() ? tarnix_record::bytes_of(*print).size() : 0));
   st.cycle.run();
   if (learn != j.end() && learn->is_array()) {
     for (const json& e : *learn) {
@@ -115,8 +116,8 @@ void add_cycle(const json& j, const std::string& id, const engram_model::RunFold
   }
   if (print != j.end() && print->is_string()) {
     st.printed.bind(1, id).bind(2, cycle);
-    if (typed) {
-      st.printed.bind(3, *typed);
+    if (last_input) {
+      st.printed.bind(3, *last_input);
     } else {
       st.printed.bind_null(3);
     }
@@ -147,15 +148,13 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
     if (summary.totals["nodelimit"].is_number_integer())
       names.nodelimit = summary.totals["nodelimit"].get<int32_t>();
   }
-  std::optional<std::string> typed;
+  std::optional<std::string> last_input;
   for (const std::string_view line : tarnix_record::lines_of(*text)) {
     if (!line.starts_with("{\"cycle\":")) continue;
     const json j = json::parse(line.begin(), line.end(), nullptr, false);
-    if (j.is_object()) {
-      add_cycle(j, id, names, typed, st);
-      summary.end_cycle = int64_of(j, "cycle");
-    }
+    if (j.is_object()) add_cycle(j, id, names, last_input, st);
   }
+  summary.end_cycle = tarnix_record::end_cycle_of(*text);
   return summary;
 }
 
@@ -182,8 +181,8 @@ bool add_run(Statement& insert, const Run& run, const Layout& layout, Statements
   } else {
     insert.bind_null(i++);
   }
-  if (record.end_cycle >= 0) {
-    insert.bind(i++, record.end_cycle);
+  if (record.end_cycle) {
+    insert.bind(i++, *record.end_cycle);
   } else {
     insert.bind_null(i++);
   }

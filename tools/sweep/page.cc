@@ -30,9 +30,9 @@ const std::pair<const char*, const char*> kMeasures[] = {
     {"hold", "hold"},
     {"x", "visual pointer x"},
     {"y", "visual pointer y"},
-    {"learned", "lines learned per cycle"},
-    {"forgotten", "nodes forgotten per cycle"},
-    {"printed", "characters printed per cycle"},
+    {"learn", "lines learned per cycle"},
+    {"forget", "nodes forgotten per cycle"},
+    {"print", "characters printed per cycle"},
 };
 
 // The runs table as rows of values by column name, and the parameter columns.
@@ -100,7 +100,7 @@ json read_measures(Database& db, size_t run_count) {
 // answer of its own, and an answer the same as the one before it counted with it, so that a
 // word typed 1,875 times and answered alike each time is one entry, [["red", 1875]].
 json read_printed(Database& db, std::vector<std::string>& typed_words) {
-  Statement q(db, "SELECT run, typed, text FROM printed ORDER BY run, cycle");
+  Statement q(db, "SELECT run, input, print FROM printed ORDER BY run, cycle");
   json printed = json::object();
   while (q.next()) {
     const std::string typed = q.is_null(1) ? "" : q.text(1);

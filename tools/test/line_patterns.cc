@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "formats/node_label.h"
 #include "formats/nodes.h"
 #include "host/cli/near_names.h"
 
@@ -107,8 +108,8 @@ bool resolve_node(const engram_model::RunFolder& names, const std::string& token
     error = "no word " + token + " in WORD.TXT" + (near ? ": did you mean (" + *near + ")?" : "");
     return false;
   }
-  if (token.size() > 1 && token[0] == 'l' && number_of(token.substr(1), node) &&
-      names.learned_node(node)) {
+  if (const auto learned = labels::learned_number(token); learned && names.learned_node(*learned)) {
+    node = *learned;
     return true;
   }
   for (const auto& [n, name] : names.names) {

@@ -116,7 +116,7 @@ TEST(Stops, EventBreaksStopInsideTheIdeaAndOnlyWhenSet) {
             "break 1 (forget)\n"
             "break 2 (input)\n"
             "break 2 (input) at cycle 4, key test: read \"rose\"\n"
-            "break 1 (forget) at cycle 4, idea 1 of 1 (245 datlrnatr): forgot node 500\n"
+            "break 1 (forget) at cycle 4, idea 1 of 1 (245 datlrnatr): forgot node 500 l500\n"
             "deleted break 1 (forget)\n");
 }
 

@@ -219,8 +219,8 @@ TEST(Compare, ALimitKeepsTheFirstLinesOfAPartAndCountsTheRest) {
     std::string tail;  // the part's last line
   };
   const Case cases[] = {
-      {5, 0, "  1 l5 l5 l5 l5"},
-      {5, 5, "  1 l5 l5 l5 l5"},
+      {5, 0, "  1 null null null null"},  // node 1, the built-in null, sorts last
+      {5, 5, "  1 null null null null"},
       {5, 4, "  ... and 1 more line (--limit 0 shows all)"},
       {5, 2, "  ... and 3 more lines (--limit 0 shows all)"},
       {1234, 1, "  ... and 1,233 more lines (--limit 0 shows all)"},

@@ -72,7 +72,7 @@ const char kHead[] =
 
 const char kPrograms[] =
     "  s402 [label=\"wait\"];\n"
-    "  s401 -> s402 [label=\"always / = cat\", style=dashed];\n"
+    "  s401 -> s402 [label=\"always / = (cat)\", style=dashed];\n"
     "  s402 -> s401 [label=\"yes / datfind\"];\n"
     "  s405 [label=\"405 (blank name)\"];\n"
     "  s402 -> s405 [label=\"no / n253\"];\n"
@@ -82,8 +82,8 @@ const char kPrograms[] =
 const char kData[] =
     "  subgraph cluster_data {\n"
     "    label=\"data\"; style=dashed; color=gray50;\n"
-    "    d19501 [shape=ellipse, label=\"cat\"];\n"
-    "    d19502 [shape=ellipse, label=\"furry\"];\n"
+    "    d19501 [shape=ellipse, label=\"(cat)\"];\n"
+    "    d19502 [shape=ellipse, label=\"(furry)\"];\n"
     "    d19501 -> d19502 [label=\"is\"];\n"
     "  }\n";
 
@@ -114,7 +114,7 @@ TEST_F(GraphTest, LearnedMarksWhatTheRunChanged) {
   const std::string expected =
       std::string(kHead) +
       "  s402 [label=\"wait\"];\n"
-      "  s401 -> s402 [label=\"always / = cat\", style=dashed];\n"
+      "  s401 -> s402 [label=\"always / = (cat)\", style=dashed];\n"
       "  s402 -> s401 [label=\"yes / datfind\"];\n"
       "  s402 -> s401 [label=\"no / n253\"" +
       kRed +
@@ -123,8 +123,8 @@ TEST_F(GraphTest, LearnedMarksWhatTheRunChanged) {
       "  v283 -> s402 [label=\"readpl1\"];\n"
       "  subgraph cluster_data {\n"
       "    label=\"data\"; style=dashed; color=gray50;\n"
-      "    d19501 [shape=ellipse, label=\"cat\"];\n"
-      "    d19502 [shape=ellipse, label=\"furry\"];\n"
+      "    d19501 [shape=ellipse, label=\"(cat)\"];\n"
+      "    d19502 [shape=ellipse, label=\"(furry)\"];\n"
       "    d19501 -> d19502 [label=\"is\"];\n"
       "    d508 [shape=ellipse, label=\"l508\"];\n"
       "    d508 -> d19501 [label=\"is\"" +
@@ -243,8 +243,8 @@ TEST(GraphLabels, EveryKindOfNode) {
     const char* label;
   } cases[] = {
       {218, "always"},
-      {19501, "cat"},
-      {19502, "furry"},
+      {19501, "(cat)"},
+      {19502, "(furry)"},
       {19503, "19503 (NUL name)"},
       {1000, "l1000"},
       {19490, "l19490"},

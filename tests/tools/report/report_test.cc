@@ -137,7 +137,7 @@ TEST_F(ReportPage, WithoutARecordOrGraphvizItStillHoldsTheRest) {
   EXPECT_NE(page.find("install Graphviz"), std::string::npos);
   EXPECT_NE(page.find("tarnix-graph DIR | dot -Tsvg"), std::string::npos);
   // The learned line, from the run's line table, in words.
-  EXPECT_NE(page.find("<td>l508</td><td>is</td><td>furry</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>l508</td><td>is</td><td>(furry)</td>"), std::string::npos);
   EXPECT_EQ(page.find("<svg"), std::string::npos);
 }
 
@@ -151,7 +151,7 @@ TEST_F(ReportPage, WithARecordAndTheGraphInline) {
              "\"datfind\",\"runs\":1}]}}\n");
   const std::string page = report("dot");
   EXPECT_NE(page.find("<tr><td class=\"n\">1</td><td class=\"n\">2</td><td>data</td><td>l508"
-                      "</td><td>is</td><td>furry</td>"),
+                      "</td><td>is</td><td>(furry)</td>"),
             std::string::npos);
   EXPECT_NE(page.find("<td>cat</td><td>furry</td>"), std::string::npos);
   EXPECT_NE(page.find("<td>datfind</td>"), std::string::npos);

@@ -230,7 +230,7 @@ TEST(PlanChangedUnderOldFolders, JudgedByTheirFiles) {
   ASSERT_EQ(sweep(dir, {"--gather"}, "gather"), 0) << dir.read("gather.err");
   EXPECT_EQ(query(dir.path() / "plan" / "results.sqlite",
                   "SELECT id, cycles, end_cycle, pntrig, status FROM runs"),
-            "001|300|299|12|cut\n002|300|299|20|done\n");
+            "001|300|300|12|cut\n002|300|300|20|done\n");
 }
 
 // The record's text: names with spaces, backslashes and line ends come back whole, and a

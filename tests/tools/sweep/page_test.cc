@@ -33,8 +33,8 @@ TEST(SweepPage, AnswersAreListedApartCountedAndKeptToTheWindow) {
       << read_file(dir.path() / "sweep.err");
   const fs::path db = dir.path() / "roses" / "results.sqlite";
   ASSERT_EQ(sweep_test::query(db,
-                              "SELECT text, count(*) FROM printed WHERE typed = 'rose' "
-                              "GROUP BY text"),
+                              "SELECT print, count(*) FROM printed WHERE input = 'rose' "
+                              "GROUP BY print"),
             "red|25\n");
 
   // Answers to the sky as long and as many as a run may print: one of 400 characters with no

@@ -81,14 +81,13 @@ TEST_F(Sweep, TwentyFourRunsEachAsTarnixReplayRunsIt) {
       "001|colours.txt|5|0\n002|colours.txt|5|1\n003|colours.txt|10|0\n004|colours.txt|10|1\n");
   EXPECT_EQ(
       query(db, "SELECT count(DISTINCT engram), max(end_cycle), min(end_cycle > 0) FROM runs"),
-      "2|899|1\n");
+      "2|900|1\n");
   EXPECT_EQ(read_file(out() / "runs" / "007" / "SCRIPT"), "0 \n400 rose\n700 snow\n900 $\n");
   // The demo answers each colour word in every run.
-  EXPECT_EQ(
-      query(
-          db,
-          "SELECT typed, text FROM printed WHERE run = '003' AND typed IS NOT NULL ORDER BY cycle"),
-      "sky|blue\ngrass|green\nsnow|white\n");
+  EXPECT_EQ(query(db,
+                  "SELECT input, print FROM printed WHERE run = '003' AND input IS NOT NULL ORDER "
+                  "BY cycle"),
+            "sky|blue\ngrass|green\nsnow|white\n");
   EXPECT_EQ(query(db, "SELECT count(*) > 0 FROM cycles WHERE run = '024'"), "1\n");
   expect_runs_match_replay(out(), dir_->path() / "again");
 }

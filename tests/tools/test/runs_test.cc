@@ -345,5 +345,47 @@ TEST_P(Reproduce, StopsWhereTheCaseWentWrong) {
 INSTANTIATE_TEST_SUITE_P(EveryKind, Reproduce, ::testing::ValuesIn(kKinds),
                          test_support::ParamName());
 
+
+// end_cycle is the cycle that read the $ (stop's, or the script's), as the record says it; a
+// learned node is written as every tool writes it, l and its number.
+TEST(TarnixTest, TheEndCycleAndLearnedNodesReadAsTheRecordAndTheToolsSayThem) {
+  TempDir scratch;
+  const fs::path demo = copy_example(scratch, DEMO_DIR, "demo");
+  test_support::write_file(demo / "ends.script", "0 \n50 sky\n90 $\n");
+  test_support::write_file(demo / "TESTS.toml",
+                           "[[case]]\nname = \"stop\"\nstop = 120\nend_cycle = 120\n"
+                           "[[case]]\nname = \"one before\"\nstop = 120\nend_cycle = 119\n"
+                           "[[case]]\nname = \"script\"\nscript = \"ends.script\"\n"
+                           "end_cycle = 90\n"
+                           "[[case]]\nname = \"learned\"\nstop = 120\n"
+                           "learned = [\"1 l513 ctlstart ctlmark\"]\n"
+                           "[[case]]\nname = \"not learned\"\nstop = 120\n"
+                           "not_learned = [\"l513 ctlstart ?x\"]\n");
+  const Ran r = run_test(scratch, {"demo", "-j", "1"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  struct Case {
+    const char* name;
+    const char* failure;  // what the failure says, or "" when the case passes
+  } cases[] = {
+      {"stop", ""},
+      {"one before",
+       "TESTS.toml:8: expected the run ends at cycle 119\n  happened: it ended at cycle 120"},
+      {"script", ""},
+      {"learned", ""},
+      {"not learned",
+       "TESTS.toml:20: expected not learned: l513 ctlstart ?x\n  happened: learned at cycle 3: "
+       "1 l513 ctlstart ctlmark 0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(r.out.find(std::string(*c.failure ? "FAIL " : "ok   ") + c.name + " ("),
+              std::string::npos)
+        << c.name << "\n"
+        << r.out;
+    if (*c.failure) {
+      EXPECT_NE(r.out.find(c.failure), std::string::npos) << c.name << "\n" << r.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engram_test
