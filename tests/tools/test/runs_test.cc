@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -33,9 +34,31 @@ struct Ran {
   std::string err;
 };
 
+// TMPDIR set to a test's own folder while tarnix-test runs, and back as it was after: the
+// folder goes with the test, and a later test must not make its scratch folders there.
+class TmpdirIn {
+ public:
+  explicit TmpdirIn(const TempDir& where) {
+    if (const char* was = std::getenv("TMPDIR")) was_ = was;
+    ::setenv("TMPDIR", where.str().c_str(), 1);
+  }
+  ~TmpdirIn() {
+    if (was_) {
+      ::setenv("TMPDIR", was_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TmpdirIn(const TmpdirIn&) = delete;
+  TmpdirIn& operator=(const TmpdirIn&) = delete;
+
+ private:
+  std::optional<std::string> was_;
+};
+
 // The failing cases' runs that tarnix-test keeps go into the test's own folder.
 Ran run_test(const TempDir& where, const std::vector<std::string>& args) {
-  ::setenv("TMPDIR", where.str().c_str(), 1);
+  const TmpdirIn tmp(where);
   const int status = test_support::run_program(
       TEST_EXE, args, where.path(), where.path() / "out.txt", "", where.path() / "err.txt");
   return {status, where.read("out.txt"), where.read("err.txt")};
@@ -59,7 +82,7 @@ void add_snapshot_case(const TempDir& scratch, const fs::path& demo) {
   std::ofstream(demo / "TESTS.toml", std::ios::app)
       << "\n[[case]]\nname = \"sky, snapshot\"\ntyped = [\"50 sky\"]\nstop = 120\nsnapshot = "
          "true\n";
-  ::setenv("TMPDIR", scratch.str().c_str(), 1);
+  const TmpdirIn tmp(scratch);
   ASSERT_EQ(test_support::run_program(TEST_EXE, {"demo", "--update", "--filter", "snapshot"},
                                       scratch.path(), scratch.path() / "update.txt"),
             0)
@@ -172,7 +195,7 @@ TEST(TarnixTest, AMisspeltNameIsAnErrorInTheFileNotAFailedCase) {
                            "[[case]]\nname = \"rose\"\nstop = 40\nparams = { start = 401 }\n"
                            "printed = [{ text = \"red\" }]\n");
   // Run in the folder itself, the file is named as there.
-  ::setenv("TMPDIR", scratch.str().c_str(), 1);
+  const TmpdirIn tmp(scratch);
   const int status = test_support::run_program(TEST_EXE, {}, demo, scratch.path() / "out.txt", "",
                                                scratch.path() / "err.txt");
   EXPECT_EQ(status, 0) << scratch.read("out.txt") << scratch.read("err.txt");
@@ -344,7 +367,6 @@ TEST_P(Reproduce, StopsWhereTheCaseWentWrong) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, Reproduce, ::testing::ValuesIn(kKinds),
                          test_support::ParamName());
-
 
 // end_cycle is the cycle that read the $ (stop's, or the script's), as the record says it; a
 // learned node is written as every tool writes it, l and its number.
