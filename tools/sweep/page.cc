@@ -298,9 +298,10 @@ const char kScript[] =
     }
 
     // A run's answers to one typed word: each typing's cycle (@50), then its answers in order,
-    // each in a box of its own, one repeated in a row counted ("blue x2"); typings in a row
-    // answered alike are one entry ("@50 ... @75010 (1875 typings)"). The boxes wrap within the
-    // column; past kAnswersShown the rest is counted, and the whole list is the cell's tooltip.
+    // each in a box of its own, one repeated in a row counted ("blue x2"); three or more
+    // typings in a row answered alike are one entry ("@50 ... @75010 (1875 typings)"). The
+    // boxes wrap within the column; past kAnswersShown the rest is counted, and the whole list
+    // is the cell's tooltip.
     var kAnswersShown = 12;
     function typingLabel(t) {
       if (t.at === null) return '';
@@ -401,9 +402,9 @@ void write_page(const std::filesystem::path& db_path, const std::filesystem::pat
   out << "</div>\n<h2 id=\"printed-title\">What each run printed for each typed line</h2>\n"
       << "<p class=\"note\">Each typing of a word by the cycle it was typed at (@50), then each "
          "cycle's text after it in a box; the same text printed again in a row after one typing "
-         "is counted (blue x2), and typings in a row answered alike are one entry (@50 &#8230; "
-         "@75010 (1875 typings)). An empty cell: the run printed nothing after that word. Hover "
-         "over a cell for all of it.</p>\n"
+         "is counted (blue x2), and three or more typings in a row answered alike are one entry "
+         "(@50 &#8230; @75010 (1875 typings)). An empty cell: the run printed nothing after that "
+         "word. Hover over a cell for all of it.</p>\n"
       << "<div class=\"wide\"><table id=\"printed\"></table></div>\n";
   out << tarnix_pages::chart_script() << tarnix_pages::data_script("sweep-data", data)
       << tarnix_pages::page_script(kSetup, kScript);
