@@ -52,8 +52,7 @@ void create_tables(Database& db, const Plan& plan) {
   db.exec(
       "CREATE TABLE learned (run TEXT NOT NULL, cycle INTEGER NOT NULL, line INTEGER, type "
       "INTEGER, src TEXT, rel TEXT, dst TEXT, out TEXT)");
-  db.exec(
-      "CREATE TABLE printed (run TEXT NOT NULL, cycle INTEGER NOT NULL, input TEXT, print TEXT)");
+  db.exec(kPrintedTable);
 }
 
 struct Statements {
@@ -63,7 +62,7 @@ struct Statements {
               "INSERT OR REPLACE INTO cycles VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
               "?10, ?11, ?12, ?13, ?14, ?15)"),
         learned(db, "INSERT INTO learned VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
-        printed(db, "INSERT INTO printed VALUES (?1, ?2, ?3, ?4)") {}
+        printed(db, "INSERT INTO printed VALUES (?1, ?2, ?3, ?4, ?5)") {}
 };
 
 // What the record says of the run as a whole.
@@ -73,17 +72,23 @@ struct RecordSummary {
   std::string left_out;  // why the record was not gathered (another run's), or ""
 };
 
+// The last line typed before a cycle, and the cycle it was typed at.
+struct Typed {
+  std::string line;
+  int64_t cycle = 0;
+};
+
 // One record line's rows. Every column is named by the record's key it comes from; a list of
 // the record (ideas, learn, forget) or its printed text is counted in `cycles`.
 void add_cycle(const json& j, const std::string& id, const engram_model::RunFolder& names,
-               std::optional<std::string>& last_input, Statements& st) {
+               std::optional<Typed>& last_input, Statements& st) {
   const int64_t cycle = int64_of(j, "cycle");
   const auto ideas = j.find("ideas");
   const auto learn = j.find("learn");
   const auto forget = j.find("forget");
   const auto print = j.find("print");
   const auto input = j.find("input");
-  if (input != j.end() && input->is_string()) last_input = input->get<std::string>();
+  if (input != j.end() && input->is_string()) last_input = Typed{input->get<std::string>(), cycle};
   st.cycle.bind(1, id).bind(2, cycle).bind(
       3, static_cast<int64_t>(ideas != j.end() ? ideas->size() : 0));
   int at = 4;
@@ -117,11 +122,11 @@ void add_cycle(const json& j, const std::string& id, const engram_model::RunFold
   if (print != j.end() && print->is_string()) {
     st.printed.bind(1, id).bind(2, cycle);
     if (last_input) {
-      st.printed.bind(3, *last_input);
+      st.printed.bind(3, last_input->line).bind(4, last_input->cycle);
     } else {
-      st.printed.bind_null(3);
+      st.printed.bind_null(3).bind_null(4);
     }
-    st.printed.bind(4, print->get<std::string>()).run();
+    st.printed.bind(5, print->get<std::string>()).run();
   }
 }
 
@@ -148,7 +153,7 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
     if (summary.totals["nodelimit"].is_number_integer())
       names.nodelimit = summary.totals["nodelimit"].get<int32_t>();
   }
-  std::optional<std::string> last_input;
+  std::optional<Typed> last_input;
   for (const std::string_view line : tarnix_record::lines_of(*text)) {
     if (!line.starts_with("{\"cycle\":")) continue;
     const json j = json::parse(line.begin(), line.end(), nullptr, false);

@@ -14,6 +14,12 @@ namespace sweep {
 inline constexpr const char* kCycleColumns[] = {
     "lineno", "learned_in_use", "pl", "fatigue", "stkpntr", "psrc", "hold", "x", "y"};
 
+// The table of what each cycle printed, with the line typed before it and the cycle that line
+// was typed at (so that one typing's answers tell apart from the next's).
+inline constexpr char kPrintedTable[] =
+    "CREATE TABLE printed (run TEXT NOT NULL, cycle INTEGER NOT NULL, input TEXT, "
+    "input_cycle INTEGER, print TEXT)";
+
 // The columns of the table `runs`, in order: the run's own, then one per parameter the plan
 // names, then its results.
 std::vector<std::string> runs_columns(const Plan& plan);

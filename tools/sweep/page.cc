@@ -96,22 +96,46 @@ json read_measures(Database& db, size_t run_count) {
   return measures;
 }
 
-// For each run, what it printed after each typed line (and before any): each cycle's text an
-// answer of its own, and an answer the same as the one before it counted with it, so that a
-// word typed 1,875 times and answered alike each time is one entry, [["red", 1875]].
+// For each run and each word typed (and "" before any), what it printed, one entry per typing:
+// {at, to, typings, answers}, at the cycle the word was typed at (null before any). A typing's
+// answers are each cycle's text, one the same as the one before it counted with it; three or
+// more typings of a word in a row answered alike are one entry, so that a word typed 1,875
+// times and answered red each time is {at: 50, to: 75010, typings: 1875, answers: [["red",
+// 1]]}, while two typings each answered blue stay two.
 json read_printed(Database& db, std::vector<std::string>& typed_words) {
-  Statement q(db, "SELECT run, input, print FROM printed ORDER BY run, cycle");
+  Statement q(db, "SELECT run, input, input_cycle, print FROM printed ORDER BY run, cycle");
   json printed = json::object();
   while (q.next()) {
     const std::string typed = q.is_null(1) ? "" : q.text(1);
     if (std::find(typed_words.begin(), typed_words.end(), typed) == typed_words.end())
       typed_words.push_back(typed);
-    json& answers = printed[q.text(0)][typed];
-    const std::string text = q.text(2);
+    json& typings = printed[q.text(0)][typed];
+    const json at = q.is_null(2) ? json(nullptr) : json(q.integer(2));
+    if (typings.empty() || typings.back()["at"] != at)
+      typings.push_back({{"at", at}, {"to", at}, {"typings", 1}, {"answers", json::array()}});
+    json& answers = typings.back()["answers"];
+    const std::string text = q.text(3);
     if (!answers.empty() && answers.back()[0] == text) {
       answers.back()[1] = answers.back()[1].get<int64_t>() + 1;
     } else {
       answers.push_back({text, 1});
+    }
+  }
+  for (json& words : printed) {
+    for (json& typings : words) {
+      json folded = json::array();
+      for (size_t i = 0, j = 0; i < typings.size(); i = j) {
+        // typings[i, j) answered alike
+        for (j = i + 1; j < typings.size() && typings[j]["answers"] == typings[i]["answers"];) ++j;
+        if (j - i < 3) {
+          for (size_t k = i; k < j; ++k) folded.push_back(std::move(typings[k]));
+        } else {
+          typings[i]["to"] = typings[j - 1]["at"];
+          typings[i]["typings"] = j - i;
+          folded.push_back(std::move(typings[i]));
+        }
+      }
+      typings = std::move(folded);
     }
   }
   return printed;
@@ -131,7 +155,8 @@ const char kStyle[] =
     ".swatch{display:inline-block;width:0.8em;height:0.8em;margin-right:4px}\n"
     "tr.failed td{background:#fdd}\n"
     ".wide{max-width:100%;overflow-x:auto}\n"
-    "#printed td{max-width:24em}\n"
+    "#runs td.wrap{overflow-wrap:anywhere}#runs td:first-child{white-space:nowrap}\n"
+    "#printed td{max-width:24em}.at{color:#666;margin-right:4px}\n"
     ".answer{display:inline-block;white-space:pre-wrap;overflow-wrap:anywhere;background:#eef2f8;"
     "border-radius:3px;padding:0 4px;margin:0 4px 2px 0}.answer .count{color:#666}\n";
 
@@ -144,6 +169,18 @@ const char kSetup[] =
     var e = document.createElement(tag);
     if (text !== undefined && text !== null) e.textContent = String(text);
     if (cls) e.className = cls;
+    return e;
+  }
+  // Text that may break after each '_' and '/' (lines_<wbr>learned, /home/<wbr>me/<wbr>demo),
+  // so that a narrow window wraps the runs table's titles and paths rather than clipping it.
+  function breakable(tag, text, cls) {
+    var e = el(tag, undefined, cls);
+    if (text === null) return e;
+    String(text).match(/[^_\/]*[_\/]?/g).forEach(function (part) {
+      if (!part) return;
+      if (e.firstChild) e.appendChild(el('wbr'));
+      e.appendChild(document.createTextNode(part));
+    });
     return e;
   }
 )JS";
@@ -194,12 +231,15 @@ const char kScript[] =
     var columns = ['id', 'engram', 'script', 'cycles'].concat(d.params,
         ['status', 'exit_status', 'end_cycle', 'lines_learned', 'nodes_forgotten', 'wall_time',
          'message']);
+    // Columns of paths and sentences: they break at '_' and '/', or anywhere as a last resort.
+    var wrapped = ['engram', 'script', 'message'];
     function drawTable() {
       var t = document.getElementById('runs');
       t.textContent = '';
       var head = el('tr');
       columns.forEach(function (c) {
-        var th = el('th', c + (c === sortKey ? (sortUp ? ' \u25b2' : ' \u25bc') : ''), 'sort');
+        var th = breakable('th', c + (c === sortKey ? (sortUp ? '\u00a0\u25b2' : '\u00a0\u25bc') : ''),
+                           'sort');
         th.addEventListener('click', function () {
           sortUp = c === sortKey ? !sortUp : true; sortKey = c; drawTable();
         });
@@ -216,7 +256,8 @@ const char kScript[] =
         var tr = el('tr', undefined, r.status === 'failed' ? 'failed' : '');
         tr.setAttribute('data-run', r.id);
         columns.forEach(function (c) {
-          var td = el('td', r[c], typeof r[c] === 'number' ? 'n' : '');
+          var td = wrapped.indexOf(c) >= 0 ? breakable('td', r[c], 'wrap')
+                                           : el('td', r[c], typeof r[c] === 'number' ? 'n' : '');
           if (c === 'id') {
             td.textContent = '';
             var s = el('span', undefined, 'swatch'); s.style.background = colour(r);
@@ -225,7 +266,7 @@ const char kScript[] =
           tr.appendChild(td);
         });
         var link = el('a', 'report'); link.href = 'runs/' + r.id + '/REPORT.html';
-        var td = el('td'); td.appendChild(link); tr.appendChild(td);
+        var td = el('td', undefined, 'wrap'); td.appendChild(link); tr.appendChild(td);
         t.appendChild(tr);
       });
     }
@@ -256,20 +297,35 @@ const char kScript[] =
       });
     }
 
-    // A run's answers to one typed word, in order: each in a box of its own, one repeated in a
-    // row counted ("red x1875"). The boxes wrap within the column; past kAnswersShown the
-    // rest is counted, and the whole list is the cell's tooltip.
+    // A run's answers to one typed word: each typing's cycle (@50), then its answers in order,
+    // each in a box of its own, one repeated in a row counted ("blue x2"); three or more
+    // typings in a row answered alike are one entry ("@50 ... @75010 (1875 typings)"). The
+    // boxes wrap within the column; past kAnswersShown the rest is counted, and the whole list
+    // is the cell's tooltip.
     var kAnswersShown = 12;
-    function answersCell(answers) {
-      var td = el('td');
-      var all = answers.map(function (a) { return a[1] > 1 ? a[0] + ' x' + a[1] : a[0]; });
-      answers.slice(0, kAnswersShown).forEach(function (a) {
-        var box = el('span', a[0], 'answer');
-        if (a[1] > 1) box.appendChild(el('span', ' x' + a[1], 'count'));
-        td.appendChild(box);
+    function typingLabel(t) {
+      if (t.at === null) return '';
+      return t.typings > 1 ? '@' + t.at + ' \u2026 @' + t.to + ' (' + t.typings + ' typings)'
+                           : '@' + t.at;
+    }
+    function answersCell(typings) {
+      var td = el('td'), all = [], shown = 0;
+      typings.forEach(function (t) {
+        var label = typingLabel(t);
+        if (label) {
+          all.push(label);
+          if (shown < kAnswersShown) td.appendChild(el('span', label, 'at'));
+        }
+        t.answers.forEach(function (a) {
+          all.push(a[1] > 1 ? a[0] + ' x' + a[1] : a[0]);
+          if (shown++ >= kAnswersShown) return;
+          var box = el('span', a[0], 'answer');
+          if (a[1] > 1) box.appendChild(el('span', ' x' + a[1], 'count'));
+          td.appendChild(box);
+        });
       });
-      if (answers.length > kAnswersShown) {
-        td.appendChild(el('span', 'and ' + (answers.length - kAnswersShown) + ' more', 'note'));
+      if (shown > kAnswersShown) {
+        td.appendChild(el('span', 'and ' + (shown - kAnswersShown) + ' more', 'note'));
       }
       if (all.length) td.title = all.join('\n');
       return td;
@@ -283,8 +339,15 @@ const char kScript[] =
       t.appendChild(head);
       d.runs.filter(shown).forEach(function (r) {
         var tr = el('tr'); tr.appendChild(el('td', r.id));
-        var p = d.printed[r.id] || {};
-        d.typed.forEach(function (w) { tr.appendChild(answersCell(p[w] || [])); });
+        var p = d.printed[r.id];
+        if (p) {
+          d.typed.forEach(function (w) { tr.appendChild(answersCell(p[w] || [])); });
+        } else {
+          var none = el('td', 'nothing printed' + (r.status === 'done' ? '' : ' (' + r.status + ')'),
+                        'note');
+          none.colSpan = Math.max(1, d.typed.length);
+          tr.appendChild(none);
+        }
         t.appendChild(tr);
       });
     }
@@ -337,8 +400,11 @@ void write_page(const std::filesystem::path& db_path, const std::filesystem::pat
   for (const json& m : data["measures"])
     out << "<div class=\"plot\" id=\"" << m["id"].get<std::string>() << "\"></div>\n";
   out << "</div>\n<h2 id=\"printed-title\">What each run printed for each typed line</h2>\n"
-      << "<p class=\"note\">Each cycle's text in a box; the same text printed again in a row is "
-         "counted (red x1875). Hover over a cell for all of it.</p>\n"
+      << "<p class=\"note\">Each typing of a word by the cycle it was typed at (@50), then each "
+         "cycle's text after it in a box; the same text printed again in a row after one typing "
+         "is counted (blue x2), and three or more typings in a row answered alike are one entry "
+         "(@50 &#8230; @75010 (1875 typings)). An empty cell: the run printed nothing after that "
+         "word. Hover over a cell for all of it.</p>\n"
       << "<div class=\"wide\"><table id=\"printed\"></table></div>\n";
   out << tarnix_pages::chart_script() << tarnix_pages::data_script("sweep-data", data)
       << tarnix_pages::page_script(kSetup, kScript);

@@ -29,7 +29,10 @@ bool holds_the_plans_runs(const Plan& plan, const fs::path& db_path) {
     std::vector<std::string> planned;
     for (const Run& run : plan.runs) planned.push_back(run.id);
     std::sort(planned.begin(), planned.end());
-    return ids == planned && columns == runs_columns(plan);
+    // An older gather's printed table lacks the columns the page reads.
+    Statement printed(db, "SELECT sql FROM sqlite_master WHERE name = 'printed'");
+    const bool printed_as_now = printed.next() && printed.text(0) == kPrintedTable;
+    return ids == planned && columns == runs_columns(plan) && printed_as_now;
   } catch (const DatabaseError&) {
     return false;
   }

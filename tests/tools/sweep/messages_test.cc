@@ -12,6 +12,7 @@
 #include "host/spawn.h"
 #include "tests/support/support.h"
 #include "tests/tools/sweep/sweep_fixture.h"
+#include "tools/sweep/database.h"
 
 namespace {
 
@@ -155,6 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
             "a parameter column more",
             [](const TempDir& d) { d.write("plan.toml", d.read("plan.toml") + "frequency = 5\n"); },
             true},
+        // A database of an older gather, whose printed table did not say which typing each
+        // text answers, is gathered anew however old it is.
+        Change{"a database of an older gather",
+               [](const TempDir& d) {
+                 const fs::path db = out(d) / "results.sqlite";
+                 const fs::file_time_type gathered = fs::last_write_time(db);
+                 sweep::Database(db).exec("ALTER TABLE printed DROP COLUMN input_cycle");
+                 fs::last_write_time(db, gathered);
+               },
+               true},
         // A run finished by its task (as on a cluster) since the last gather.
         Change{"a run finished by its task",
                [](const TempDir& d) {

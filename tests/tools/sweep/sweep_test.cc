@@ -203,7 +203,8 @@ TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
   EXPECT_NE(dom.find("<span class=\"answer\">blue</span>"), std::string::npos);
 
   // Every tick label whole: hold's node numbers run to five digits (a word is 19,500 and
-  // more), which an axis of a fixed width cut to "9,500".
+  // more), which an axis of a fixed width cut to "9,500". And the 24 runs' table within a
+  // window 1300 pixels wide.
   test_support::PageMeasures measured;
   std::string error;
   ASSERT_TRUE(test_support::measure_page(browser, page, dir_->path(), 1300, measured, error))
@@ -211,6 +212,7 @@ TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
   EXPECT_EQ(measured.cut_labels.size(), 13u);
   for (const auto& [plot, cut] : measured.cut_labels)
     EXPECT_EQ(cut, "") << plot << ": tick labels cut by the plot's edge";
+  EXPECT_EQ(measured.overflow["runs"], 0) << "the runs table is wider than the window";
 }
 
 }  // namespace
