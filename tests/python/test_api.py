@@ -28,12 +28,19 @@ def outputs(folder: Path) -> dict[str, bytes]:
 # ---- Starting, and the engine's refusals ---------------------------------------------------
 
 # A folder whose engram was compiled names what is missing; one that was not, or only in part,
-# also names the compiled files it lacks and the commands that make them.
+# also names the compiled files it lacks and the commands that make them, or asks whether it is
+# an engram folder at all when it has no ENGRAM.TXT to compile.
 @pytest.mark.parametrize("remove, hint", [
     ("VIS.TXT", ""),
-    ("LRN.TXT", "LRN.TXT is missing"),
-    ("WORD.TXT", "WORD.TXT is missing"),
-    ("LRN.TXT LOG.TXT WORD.TXT", "LRN.TXT, LOG.TXT and WORD.TXT are missing"),
+    ("LRN.TXT", "(LRN.TXT is missing): tarnix-run {0} compiles and runs it, "
+                "(cd {0} && fennick && lorvex) only compile it"),
+    ("WORD.TXT", "(WORD.TXT is missing): tarnix-run {0} compiles and runs it, "
+                 "(cd {0} && fennick && lorvex) only compile it"),
+    ("LRN.TXT WORD.TXT LOG.TXT", "(WORD.TXT, LRN.TXT and LOG.TXT are missing): tarnix-run {0} "
+                                 "compiles and runs it, (cd {0} && fennick && lorvex) only "
+                                 "compile it"),
+    ("LRN.TXT ENGRAM.TXT", "(LRN.TXT is missing) and has no ENGRAM.TXT to compile: is it an "
+                           "engram folder?"),
 ])
 def test_a_missing_file_is_a_start_error_naming_it_and_nothing_is_printed(demo, remove, hint,
                                                                          capfd):
@@ -41,21 +48,11 @@ def test_a_missing_file_is_a_start_error_naming_it_and_nothing_is_printed(demo, 
         (demo / name).unlink()
     with pytest.raises(tarnix.StartError) as refused:
         tarnix.Run(demo)
-    first = remove.split()[0]
-    expected = f"cannot open {first} in {demo}/: No such file or directory"
+    expected = f"cannot open {remove.split()[0]} in {demo}/: No such file or directory"
     if hint:
-        expected += (f"; the engram in {demo} is not compiled ({hint}): `tarnix-run {demo}` "
-                     f"compiles and runs it, or `(cd {demo} && fennick && lorvex)` compiles it")
+        expected += f"; {demo}/ is not compiled " + hint.format(demo)
     assert str(refused.value) == expected
     assert capfd.readouterr() == ("", "")
-
-
-def test_a_folder_without_an_engram_gets_no_compile_hint(demo):
-    for name in ("ENGRAM.TXT", "LRN.TXT"):
-        (demo / name).unlink()
-    with pytest.raises(tarnix.StartError) as refused:
-        tarnix.Run(demo)
-    assert str(refused.value) == f"cannot open LRN.TXT in {demo}/: No such file or directory"
 
 
 def test_a_run_without_its_names_starts_and_warns_without_printing(demo, capfd):
