@@ -25,7 +25,8 @@ labels::RunNodes run_nodes(const State& s) {
   return {&s.words.words(), word_base(s), s.memlrn, s.nodelimit};
 }
 
-// Every name a node can be given by: LOG.TXT's, then the built-in ones.
+}  // namespace
+
 std::vector<std::string> node_names(const State& s) {
   std::vector<std::string> names;
   for (int32_t n = 0; n < kNameCount; ++n) {
@@ -37,8 +38,6 @@ std::vector<std::string> node_names(const State& s) {
   for (size_t i = 0; i < count; ++i) names.push_back(builtins[i].name);
   return names;
 }
-
-}  // namespace
 
 bool holds_node(const char* name) {
   const Register* r = find_register(name);

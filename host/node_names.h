@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/store/state.h"
 
@@ -16,6 +17,10 @@ bool parse_int(const std::string& text, int32_t& value);
 // The node `arg` names: a number first, then "(word)", a LOG.TXT name, a built-in name, or a
 // learned node's name ("l513"). False with a one-line message when none fits.
 bool find_node(const State& s, const std::string& arg, int32_t& node, std::string& error);
+
+// Every name a node can be given by, besides words and learned nodes: LOG.TXT's, then the
+// built-in ones (a "did you mean" chooses among them).
+std::vector<std::string> node_names(const State& s);
 
 // The node's name ("main", "datfind", "(rose)", "l513"), or "" when it has none.
 std::string node_name(const State& s, int32_t n);

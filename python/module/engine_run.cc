@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/node_label.h"
+#include "host/cli/near_names.h"
 #include "host/node_names.h"
 #include "host/record.h"
 #include "host/state_files.h"
+#include "python/module/compile_hint.h"
 
 namespace tarnix_python {
 
@@ -101,7 +104,9 @@ EngineRun::EngineRun(const Settings& settings)
   std::string why;
   for (const std::string& m : session_->messages()) why += (why.empty() ? "" : "; ") + m;
   if (why.empty()) why = last_line(console_->last(4096));
-  throw StartError(why.empty() ? "the engine did not start" : why);
+  if (why.empty()) why = "the engine did not start";
+  const std::string hint = compile_hint(settings.folder);
+  throw StartError(hint.empty() ? why : why + "; " + hint);
 }
 
 EngineRun::Stop EngineRun::to_stop(tarnix::CycleStepper::Stop stop) {
@@ -225,10 +230,21 @@ std::vector<LineView> EngineRun::lines(bool learned_only) const {
 }
 
 int32_t EngineRun::find(const std::string& name) const {
+  const tarnix::State& s = session_->state();
   int32_t node = 0;
   std::string error;
-  if (!tarnix::find_node(session_->state(), name, node, error)) throw std::invalid_argument(error);
-  return node;
+  if (tarnix::find_node(s, name, node, error)) return node;
+  // A bare word names the word's node when no node is called so: "sky" is "(sky)". A name
+  // in parentheses, or a learned node's out of range, keeps what find_node said of it.
+  const bool bare = !name.empty() && name.front() != '(' && name.find(' ') == std::string::npos;
+  if (!bare || labels::learned_number(name)) throw std::invalid_argument(error);
+  if (tarnix::find_node(s, "(" + name + ")", node, error)) return node;
+  std::vector<std::string> names = tarnix::node_names(s);
+  const std::vector<std::string>& words = s.words.words();
+  names.insert(names.end(), words.begin(), words.end());
+  const std::string* near = tarnix_cli::nearest_name(name, names);
+  throw std::invalid_argument("no node named \"" + name + "\"" +
+                              (near ? ": did you mean \"" + *near + "\"?" : ""));
 }
 
 }  // namespace tarnix_python

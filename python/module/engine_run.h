@@ -15,7 +15,7 @@
 namespace tarnix_python {
 
 // The engine refused to start (a missing file, a refused engram, a damaged state): the
-// console's words, or the refusal's.
+// console's words, or the refusal's, and what to run when the engram was never compiled.
 struct StartError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -100,8 +100,9 @@ class EngineRun {
   static std::vector<std::string> rows(const Area& area);
   std::vector<LineView> lines(bool learned_only) const;
   LineView line(int j) const;
-  // The node named by `name` (a number, a LOG.TXT name, a built-in's, "(word)"); throws
-  // std::invalid_argument naming what is wrong.
+  // The node named by `name` (a number, a LOG.TXT name, a built-in's, "(word)", a learned
+  // node's "l513", or a bare word "sky" when no node is called so); throws
+  // std::invalid_argument naming what is wrong, with the nearest name when one is close.
   int32_t find(const std::string& name) const;
 
  private:

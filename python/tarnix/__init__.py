@@ -34,10 +34,15 @@ from ._core import Engine as _Engine
 from ._core import StartError
 
 __all__ = ["Run", "StartError", "Registers", "NodeRef", "Line", "Node", "ConsoleText",
-           "CONSOLE_TAIL"]
+           "CONSOLE_TAIL", "RECORD_COLUMNS"]
 
 #: Bytes of console text a run made with ``console=False`` keeps: the last ones written.
 CONSOLE_TAIL = 65536
+
+#: The columns of :meth:`Run.records_frame`, whatever the run did: the keys of a cycle's line
+#: in the record, in its order (the last five only in the cycles where something happened).
+RECORD_COLUMNS = ("cycle", "ideas", "lineno", "learned_in_use", "pl", "fatigue", "stkpntr",
+                  "psrc", "hold", "x", "y", "input", "learn", "forget", "print", "left_out")
 
 NodeRef = namedtuple("NodeRef", "number name")
 NodeRef.__doc__ = (
@@ -98,6 +103,20 @@ def _typed(value: Any, argument: str) -> str:
     if "\n" in value or "\r" in value:
         raise ValueError(f"{argument} must be one line, without a line end")
     return value
+
+
+# How the engine refuses a resumed run whose record file does not hold the saved run's record.
+_RECORD_TOO_SHORT = "is missing or shorter than the saved run's record"
+
+
+def _record_to_continue(state: str, refusal: str, temporary: bool) -> str:
+    """The refusal of a resumed run without the record its state continues, with what to do."""
+    advice = ("give record= that run's record file (or a copy of it) to continue it, "
+              "or record=False to go on without one")
+    if temporary:  # the refusal names a temporary file the caller never saw
+        return (f"cannot resume from {state} with record=True: the saved run kept a record, "
+                f"which a new temporary one cannot continue; {advice}")
+    return f"{refusal}; {advice}"
 
 
 def _word(ref: tuple[int, str]) -> str:
@@ -204,10 +223,20 @@ class Run:
                record: bool | str | os.PathLike[str] = False, trace: bool = True,
                new_trace: bool = False, console: bool | str | os.PathLike[str] = True) -> "Run":
         """Continues the run saved in ``state_file`` (by :meth:`save`, ``--checkpoint`` or the
-        debugger's ``save``), in ``folder`` (by default the state file's folder): TRACE.TXT
-        there is cut to the saved length and continued, unless ``new_trace``; the console
-        text starts anew from the saved cycle, as ``tarnix-replay --resume`` prints it. A
-        damaged or foreign state, or a TRACE.TXT of another run, raises :class:`StartError`.
+        debugger's ``save``). A damaged or foreign state, or a TRACE.TXT of another run,
+        raises :class:`StartError`.
+
+        folder: where the run goes on (by default the state file's folder).
+        record: False, True (a new temporary file) or a path, as for ``Run``. A state saved
+        from a run that kept a record continues that record: give its path (the file, or a
+        copy, at least as long as when the state was saved; it is cut there and continued),
+        or False to go on without one. True then raises :class:`StartError` saying so, as does
+        a path to a shorter file. A state saved without a record starts a new one.
+        trace: False writes no TRACE.TXT.
+        new_trace: True starts a new TRACE.TXT holding the continuation only; by default
+        TRACE.TXT in ``folder`` is cut to the saved length and continued.
+        console: as for ``Run``; the console text starts anew from the saved cycle, as
+        ``tarnix-replay --resume`` prints it.
         """
         state = _path(state_file, "state_file")
         where = _path(folder, "folder") if folder is not None else (os.path.dirname(state) or ".")
@@ -240,6 +269,11 @@ class Run:
         try:
             self._engine = _Engine(folder, record_path, trace, start_line, resume, new_trace,
                                    console_path, CONSOLE_TAIL)
+        except StartError as e:
+            self._drop_record_dir()
+            if resume and _RECORD_TOO_SHORT in str(e):
+                raise StartError(_record_to_continue(resume, str(e), record is True)) from None
+            raise
         except BaseException:
             self._drop_record_dir()
             raise
@@ -389,27 +423,16 @@ class Run:
         """The node given by number or name (513, "main", "datfind", "(rose)", a learned node's
         "l529", or a bare word "sky" when no node is called so): its name, its node-table
         fields and the lines from and to it, in words. A number outside the node table raises
-        IndexError."""
+        IndexError; a name no node has raises ValueError with the nearest one when one is
+        close (``no node named "skyy": did you mean "sky"?``)."""
         if isinstance(node, bool) or not isinstance(node, (int, str)):
             raise TypeError(f"node must be an int or a str, not {type(node).__name__}")
-        number = node if isinstance(node, int) else self._find(node)
+        number = node if isinstance(node, int) else self._engine.find(node)
         if not 0 <= number < _NODE_COUNT:
             raise IndexError(f"node {number} is outside the node table, 0 to {_NODE_COUNT - 1}")
         ref, fields, lines_from, lines_to = self._engine.node(number)
         return Node(ref[0], ref[1], fields, [_line(l) for l in lines_from],
                     [_line(l) for l in lines_to])
-
-    def _find(self, name: str) -> int:
-        try:
-            return self._engine.find(name)
-        except ValueError:
-            # A bare word names the word's node when no node has that name: "sky" is "(sky)".
-            if name.startswith("(") or not name or " " in name:
-                raise
-            try:
-                return self._engine.find(f"({name})")
-            except ValueError:
-                raise ValueError(f'no node named "{name}" and no word ({name}) in WORD.TXT') from None
 
     def lines(self, learned: bool = False) -> list[Line]:
         """The line table in words; with ``learned``, only the lines with a learned node
@@ -422,8 +445,10 @@ class Run:
     # ---- The per-cycle record ----------------------------------------------------------
 
     def records(self) -> list[dict[str, Any]]:
-        """The per-cycle record so far, one dict per cycle (the run's totals, written when it
-        ends, are left out). Needs ``record=`` when the run was made."""
+        """The per-cycle record so far, one dict per cycle as the record's file holds it
+        (nodes as numbers; ``input``, ``learn``, ``forget``, ``print`` and ``left_out`` only in
+        the cycles where they happened; the run's totals, written when it ends, are left out).
+        Needs ``record=`` when the run was made."""
         if self.record_path is None:
             raise RuntimeError("this run keeps no record: make it with record=True")
         self._engine.flush_record()
@@ -431,13 +456,33 @@ class Run:
             return [r for r in map(json.loads, filter(str.strip, f)) if "cycle" in r]
 
     def records_frame(self) -> Any:
-        """The per-cycle record as a pandas DataFrame, one row per cycle."""
+        """The per-cycle record as a pandas DataFrame, one row per cycle, with the same
+        columns whatever the run did (:data:`RECORD_COLUMNS`, the record's keys): nodes in
+        names as every tool names them (``ideas`` and ``forget`` lists of names, ``learn`` a
+        list of dicts whose ``src``, ``rel``, ``dst`` and ``out`` are names), an empty list, a
+        None text or a 0 where nothing happened."""
         try:
             import pandas
         except ImportError as e:
             raise ImportError("records_frame() needs pandas (apt install python3-pandas); "
                               "records() gives the same as a list of dicts") from e
-        return pandas.DataFrame(self.records())
+        names: dict[int, str] = {}
+
+        def name(number: int) -> str:
+            if number not in names:
+                names[number] = _word((number, self._engine.name(number)))
+            return names[number]
+
+        rows = []
+        for r in self.records():
+            row = {key: r.get(key) for key in RECORD_COLUMNS}
+            row["ideas"] = [name(n) for n in r["ideas"]]
+            row["learn"] = [{**e, **{k: name(e[k]) for k in ("src", "rel", "dst", "out")}}
+                            for e in r.get("learn", ())]
+            row["forget"] = [name(n) for n in r.get("forget", ())]
+            row["left_out"] = r.get("left_out", 0)
+            rows.append(row)
+        return pandas.DataFrame(rows, columns=list(RECORD_COLUMNS))
 
     def __repr__(self) -> str:
         if self._engine is None:

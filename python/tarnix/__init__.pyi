@@ -4,6 +4,7 @@ from typing import Any, Callable, Iterator, NamedTuple
 _Path = str | os.PathLike[str]
 
 CONSOLE_TAIL: int
+RECORD_COLUMNS: tuple[str, ...]
 
 class StartError(Exception):
     """The engine refused to start: a missing file, a refused engram, a damaged state."""

@@ -3,7 +3,10 @@ and resuming (with tarnix-replay both ways), the record, several runs in one pro
 
 from __future__ import annotations
 
+import ast
+import inspect
 import json
+import os
 import shutil
 import signal
 import sys
@@ -13,7 +16,9 @@ from pathlib import Path
 
 import pytest
 import tarnix
-from conftest import OUTPUTS, compile_folder, drive, read_script, replay, GOLDEN
+from conftest import DEMO, INPUTS, OUTPUTS, compile_folder, drive, read_script, replay, GOLDEN
+
+README = Path(__file__).resolve().parents[2] / "README.md"
 
 
 def outputs(folder: Path) -> dict[str, bytes]:
@@ -22,12 +27,31 @@ def outputs(folder: Path) -> dict[str, bytes]:
 
 # ---- Starting, and the engine's refusals ---------------------------------------------------
 
-@pytest.mark.parametrize("remove", ["LRN.TXT", "VIS.TXT", "WORD.TXT"])
-def test_a_missing_file_is_a_start_error_naming_it_and_nothing_is_printed(demo, remove, capfd):
-    (demo / remove).unlink()
+# A folder whose engram was compiled names what is missing; one that was not, or only in part,
+# also names the compiled files it lacks and the commands that make them, or asks whether it is
+# an engram folder at all when it has no ENGRAM.TXT to compile.
+@pytest.mark.parametrize("remove, hint", [
+    ("VIS.TXT", ""),
+    ("LRN.TXT", "(LRN.TXT is missing): tarnix-run {0} compiles and runs it, "
+                "(cd {0} && fennick && lorvex) only compile it"),
+    ("WORD.TXT", "(WORD.TXT is missing): tarnix-run {0} compiles and runs it, "
+                 "(cd {0} && fennick && lorvex) only compile it"),
+    ("LRN.TXT WORD.TXT LOG.TXT", "(WORD.TXT, LRN.TXT and LOG.TXT are missing): tarnix-run {0} "
+                                 "compiles and runs it, (cd {0} && fennick && lorvex) only "
+                                 "compile it"),
+    ("LRN.TXT ENGRAM.TXT", "(LRN.TXT is missing) and has no ENGRAM.TXT to compile: is it an "
+                           "engram folder?"),
+])
+def test_a_missing_file_is_a_start_error_naming_it_and_nothing_is_printed(demo, remove, hint,
+                                                                         capfd):
+    for name in remove.split():
+        (demo / name).unlink()
     with pytest.raises(tarnix.StartError) as refused:
         tarnix.Run(demo)
-    assert str(refused.value) == f"cannot open {remove} in {demo}/: No such file or directory"
+    expected = f"cannot open {remove.split()[0]} in {demo}/: No such file or directory"
+    if hint:
+        expected += f"; {demo}/ is not compiled " + hint.format(demo)
+    assert str(refused.value) == expected
     assert capfd.readouterr() == ("", "")
 
 
@@ -84,6 +108,22 @@ def test_bad_arguments_raise_naming_the_argument(demo, call, error, name):
     run = tarnix.Run(demo)
     with pytest.raises(error, match=name):
         call(run)
+
+
+# A name no node has is answered with the nearest one by the tools' rule, words included.
+@pytest.mark.parametrize("name, message", [
+    ("skyy", 'no node named "skyy": did you mean "sky"?'),
+    ("Sky", 'no node named "Sky": did you mean "sky"?'),
+    ("datfnd", 'no node named "datfnd": did you mean "datfind"?'),
+    ("zzzzzz", 'no node named "zzzzzz"'),
+    ("(skyy)", "no word (skyy) in WORD.TXT: did you mean (sky)?"),
+    ("l27000", "no learned node l27000: the learned nodes are 513 to 19490"),
+])
+def test_a_node_name_no_node_has_says_the_nearest(demo, name, message):
+    run = tarnix.Run(demo)
+    with pytest.raises(ValueError) as refused:
+        run.node(name)
+    assert str(refused.value) == message
 
 
 @pytest.mark.parametrize("kwargs, error, name", [
@@ -318,6 +358,36 @@ def test_records_as_dicts_and_as_a_frame(demo):
     assert "blue" in "".join(frame["print"].dropna())
 
 
+def test_the_frame_has_the_same_columns_whatever_the_run_did_and_names_its_nodes(demo):
+    pandas = pytest.importorskip("pandas")
+    run = tarnix.Run(demo, record=True)
+    frames = [run.records_frame()]      # no cycle yet
+    run.run(2)
+    frames.append(run.records_frame())  # nothing typed, learned or printed
+    run.type("sky")
+    run.run(100)
+    frames.append(run.records_frame())  # typed, learned and printed
+    assert [tuple(f.columns) for f in frames] == [tarnix.RECORD_COLUMNS] * 3
+    assert [len(f) for f in frames] == [0, 2, 102]
+    records = run.records()
+    # Every key the record holds is a column, in the record's order.
+    assert all(list(r) == [k for k in tarnix.RECORD_COLUMNS if k in r] for r in records)
+    frame = frames[-1]
+    quiet = frame.iloc[0]
+    assert (quiet["learn"], quiet["forget"], quiet["left_out"]) == ([], [], 0)
+    assert quiet["input"] is None and quiet["print"] is None
+    # Nodes read as the run names them: learned lines as the line table shows them in words.
+    name = lambda n: run.node(n).name or str(n)
+    for row, record in zip(frame.itertuples(), records):
+        assert row.ideas == [name(n) for n in record["ideas"]]
+    table = {(l.index, l.source, l.relation, l.destination, l.output) for l in run.lines()}
+    learned = [(e["line"], e["src"], e["rel"], e["dst"], e["out"])
+               for entries in frame["learn"] for e in entries]
+    assert learned and set(learned) <= table
+    assert learned[0][1] == "l513"
+    assert isinstance(frame, pandas.DataFrame)
+
+
 # Wherever the run ends, end_cycle is the cycle that read its "$": the record's totals say the
 # same, and its last cycle line is the one before.
 @pytest.mark.parametrize("how, expected", [
@@ -368,6 +438,50 @@ def test_the_totals_name_the_dumps_as_written_also_when_resumed(demo):
     assert totals["dumps"] == dumps_as_written(demo)
 
 
+# A saved run that kept a record goes on only with that record (or none): what to give is said.
+@pytest.mark.parametrize("record, refusal", [
+    (True, "with record=True: the saved run kept a record, which a new temporary one cannot "
+           "continue"),
+    ("empty.jsonl", "empty.jsonl is missing or shorter than the saved run's record"),
+    ("none.jsonl", "none.jsonl is missing or shorter than the saved run's record"),
+])
+def test_resuming_without_the_saved_record_says_what_to_give(demo, record, refusal):
+    with tarnix.Run(demo, record=True) as run:
+        run.run(20)
+        run.save(demo / "st")
+    (demo / "empty.jsonl").write_text("")
+    with pytest.raises(tarnix.StartError) as refused:
+        tarnix.Run.resume(demo / "st", record=record if record is True else demo / record)
+    message = str(refused.value)
+    assert message.startswith(f"cannot resume from {demo / 'st'}")
+    assert refusal in message
+    assert message.endswith("; give record= that run's record file (or a copy of it) to "
+                            "continue it, or record=False to go on without one")
+
+
+@pytest.mark.parametrize("saved_with, resumed_with, first_cycle", [
+    (True, False, None),  # the saved run's record is left behind
+    (True, "copy", 1),    # continued: its cycles before the save, then the resumed ones
+    (False, True, 21),    # a new record of the resumed cycles
+])
+def test_a_resumed_run_keeps_the_record_it_is_given(demo, saved_with, resumed_with,
+                                                    first_cycle):
+    with tarnix.Run(demo, record=saved_with) as run:
+        run.run(20)
+        run.save(demo / "st")
+        if saved_with:
+            run._engine.flush_record()
+            shutil.copy(run.record_path, demo / "copy.jsonl")
+    record = demo / "copy.jsonl" if resumed_with == "copy" else resumed_with
+    resumed = tarnix.Run.resume(demo / "st", record=record)
+    resumed.run(5)
+    if first_cycle is None:
+        assert resumed.record_path is None
+    else:
+        cycles = [r["cycle"] for r in resumed.records()]
+        assert cycles == list(range(first_cycle, 26))
+
+
 def test_records_need_a_record_and_the_frame_needs_pandas(demo, monkeypatch):
     run = tarnix.Run(demo)
     with pytest.raises(RuntimeError, match="record=True"):
@@ -377,3 +491,50 @@ def test_records_need_a_record_and_the_frame_needs_pandas(demo, monkeypatch):
     monkeypatch.setitem(sys.modules, "pandas", None)
     with pytest.raises(ImportError, match="needs pandas"):
         recorded.records_frame()
+
+
+# ---- What the README and the docstrings promise ------------------------------------------------
+
+def signature_text(name: str, function) -> str:
+    """A signature as the README writes it: `tarnix.Run.resume(state_file, *, folder=None)`."""
+    parts = []
+    for p in inspect.signature(function).parameters.values():
+        if p.kind is p.KEYWORD_ONLY and "*" not in parts:
+            parts.append("*")
+        default = json.dumps(p.default) if isinstance(p.default, str) else p.default
+        parts.append(p.name if p.default is p.empty else f"{p.name}={default}")
+    return f"{name}({', '.join(parts)})"
+
+
+def stub_arguments(method: str) -> list[str]:
+    stub = ast.parse((Path(tarnix.__file__).parent / "__init__.pyi").read_text())
+    run = next(c for c in stub.body if isinstance(c, ast.ClassDef) and c.name == "Run")
+    f = next(f for f in run.body if isinstance(f, ast.FunctionDef) and f.name == method)
+    return [a.arg for a in f.args.args[1:] + f.args.kwonlyargs]
+
+
+@pytest.mark.parametrize("name, function, doc, method", [
+    ("tarnix.Run", tarnix.Run, tarnix.Run.__doc__, "__init__"),
+    ("tarnix.Run.resume", tarnix.Run.resume, tarnix.Run.resume.__doc__, "resume"),
+])
+def test_the_readme_the_docstring_and_the_stub_give_every_argument(name, function, doc, method):
+    readme = " ".join(README.read_text(encoding="utf-8").split())
+    assert signature_text(name, function) in readme
+    parameters = list(inspect.signature(function).parameters)
+    for keyword in parameters[1:]:
+        assert f"\n{keyword}:" in inspect.cleandoc(doc), keyword
+    assert stub_arguments(method) == parameters
+
+
+def test_the_readme_example_runs_on_the_compiled_demo_and_prints_a_screenful(tmp_path, capsys,
+                                                                             monkeypatch):
+    text = README.read_text(encoding="utf-8")
+    section = text[text.index("### Driving a run from Python"):]
+    example = section[section.index("```python\n") + 10:]
+    example = example[:example.index("```")]
+    compile_folder(DEMO, tmp_path / "build" / "demo")
+    monkeypatch.chdir(tmp_path)
+    exec(compile(example, "README.md", "exec"), {})
+    printed = capsys.readouterr().out.splitlines()
+    assert len(printed) <= 30
+    assert printed[-2].startswith(" cyccnt is:")
