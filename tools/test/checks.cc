@@ -1,6 +1,6 @@
 #include "tools/test/checks.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "tools/diff/record_lines.h"
 #include "tools/test/line_patterns.h"

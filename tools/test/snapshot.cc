@@ -1,6 +1,5 @@
 #include "tools/test/snapshot.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 

@@ -412,7 +412,8 @@ TEST(DemoBackwards, TheRecordIsCutBackAndWrittenAgainAsTheStraightRun) {
 // the $) and coming to the end again finds it exactly as it was. The files are those of the
 // same run quit at that key test, where the debugger does not stop at the end.
 TEST(DemoRunEnd, TheEndStopsBeforeTheDumpsAndGoingBackLeavesThemAsTheyWere) {
-  const std::vector<tarnix::ScriptLine> script = {{60, "sky"}, {120, "$"}};
+  // The first line answers the demo's start prompt.
+  const std::vector<tarnix::ScriptLine> script = {{0, ""}, {60, "sky"}, {120, "$"}};
   DebugRun quit_there(demo_files(), script);
   quit_there.keep_record();
   quit_there.prompt().command("break input");
@@ -420,7 +421,8 @@ TEST(DemoRunEnd, TheEndStopsBeforeTheDumpsAndGoingBackLeavesThemAsTheyWere) {
   quit_there.prompt().command("continue");
   quit_there.prompt().command("quit");
   EXPECT_EQ(quit_there.run(), 0);
-  EXPECT_EQ(answer_to(quit_there.said(), "quit"), "quit: the run ends at this key test\n");
+  EXPECT_EQ(answer_to(quit_there.said(), "quit"), "quit: the run ends at this key test\n")
+      << quit_there.said();
 
   DebugRun r(demo_files(), script);
   r.keep_record();
@@ -435,12 +437,12 @@ TEST(DemoRunEnd, TheEndStopsBeforeTheDumpsAndGoingBackLeavesThemAsTheyWere) {
   r.prompt().command("goto 119");
   r.same_as("119");
   r.prompt().command("break input");
-  r.prompt().command("continue");
-  r.prompt().command("continue");
-  r.prompt().command("back");  // from the key test of the $: to the end of cycle 119
+  r.prompt().command("continue");  // to the key test of cycle 120, which reads the $
+  r.prompt().command("back");      // from there: to the end of cycle 119
   r.same_as("119");
   r.prompt().command("goto 200");
   r.same_as("end");
+  r.prompt().command("quit");
   EXPECT_EQ(r.run(), 0);
   const std::string said = r.said();
   EXPECT_EQ(said.find("error:"), std::string::npos) << said;
@@ -449,7 +451,9 @@ TEST(DemoRunEnd, TheEndStopsBeforeTheDumpsAndGoingBackLeavesThemAsTheyWere) {
       "writes the dumps\n";
   EXPECT_EQ(answer_to(said, "continue"), end_stop);
   EXPECT_EQ(answer_to(said, "goto 200"), end_stop);
+  EXPECT_EQ(answer_to(said, "continue", 1), "break 1 (input) at cycle 120, key test: read \"$\"\n");
   EXPECT_EQ(answer_to(said, "back"), "end of cycle 119\n");
+  EXPECT_EQ(answer_to(said, "quit"), "quit: the dumps are written\n");
   for (const char* f : {"TRACE.TXT", "ENGOUT.TXT", "ENGOUT1.TXT", "VISOUT.TXT", "REGRESSION.TXT",
                         "CONSOLE.TXT", "RECORD.jsonl"}) {
     EXPECT_EQ(first_difference(quit_there.file(f), r.file(f)), "") << f;
