@@ -61,8 +61,10 @@ const Command CommandTable::kAll[] = {
      "go back to the last place a break or watch would have stopped the run",
      "Without one before, it goes back to where the history begins.",
      &Debugger::cmd_reverse_continue, true},
-    {"goto", "g", "goto CYCLE", "go to the end of cycle CYCLE, back or on (0: the start)",
-     "Going on, no break stops it. Before the history begins, it stops where it begins.",
+    {"goto", "g", "goto CYCLE | goto end",
+     "go to the end of cycle CYCLE, back or on (0: the start; end: the run's end)",
+     "Going on, no break stops it; a run that ends first stops at its end. Before the history "
+     "begins, it stops where it begins.",
      &Debugger::cmd_goto},
     {"break", "b", "break idea NODE | cycle N | learn | forget | input | when REG OP VALUE",
      "stop at an idea, a cycle, a learned line, a forgotten node, a typed line or a condition",
@@ -117,7 +119,9 @@ const Command CommandTable::kAll[] = {
      "back begins again at the loaded state.",
      &Debugger::cmd_load},
     {"quit", "q", "quit", "end the run as a typed $ does (the dumps are written)",
-     "Ctrl-D at the prompt does the same.", &Debugger::cmd_quit},
+     "Ctrl-D at the prompt does the same. A run that read a $ stops at its end first, where "
+     "it can still be looked at and taken back; quit there writes the dumps.",
+     &Debugger::cmd_quit},
     {"help", "h", "help [COMMAND]", "list the commands, or tell more of one", "",
      &Debugger::cmd_help},
 };
@@ -160,6 +164,15 @@ bool Debugger::execute(const std::string& line) {
   if (c == nullptr) {
     return fail("unknown command \"" + words[0] + "\"" + CommandTable::near(words[0]) +
                 " (help lists the commands)");
+  }
+  // At the run's end only looking and going back are left: no key test comes to read a line,
+  // and a change or a save would stand in no cycle.
+  static const std::string kNeedTheRun[] = {"run",    "continue", "next", "step", "until",
+                                            "finish", "type",     "set",  "save"};
+  if (place_ == Place::kEnd &&
+      std::find(std::begin(kNeedTheRun), std::end(kNeedTheRun), c->name) != std::end(kNeedTheRun)) {
+    return fail(std::string(c->name) + ": " + location() +
+                " and goes no further: back or goto take it back; quit writes the dumps");
   }
   raw_line_ = line;
   words.erase(words.begin());
@@ -358,6 +371,10 @@ bool Debugger::cmd_quit(const Args& a) {
   if (!a.empty()) return fail("usage: quit");
   console_.quit();
   mode_ = Mode::kFinish;
+  if (place_ == Place::kEnd) {
+    say("quit: the dumps are written");
+    return true;
+  }
   say(ending_
           ? std::string("quit: the run ends at this key test")
           : "quit: the run ends at the key test of cycle " + std::to_string(add32(s_->cyccnt, 1)));

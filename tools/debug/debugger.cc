@@ -121,6 +121,27 @@ void Debugger::stop_at_event(Place place, const std::string& why) {
   place_ = was;
 }
 
+bool Debugger::at_end(State& s) {
+  s_ = &s;
+  place_ = Place::kEnd;
+  in_ideas_ = false;
+  const Arrival a = pass(Place::kEnd);
+  if (a == Arrival::kSilent) return true;  // taken back, and running silently on from there
+  if (a == Arrival::kArrived) {
+    stop(trip_.why);
+  } else if (mode_ == Mode::kFinish) {
+    return false;
+  } else if (mode_ == Mode::kSaveThen && pending_load_) {
+    mode_ = Mode::kStep;
+    load_now(pending_file_);
+    stop("");
+  } else {
+    if (mode_ == Mode::kSaveThen) fail("save: the run ended before its cycle did: nothing saved");
+    stop("");
+  }
+  return place_ != Place::kEnd;
+}
+
 void Debugger::finish(int status) {
   if (s_ == nullptr) {
     say("the run ended during start-up (see the console text)");
@@ -135,7 +156,8 @@ void Debugger::finish(int status) {
 
 void Debugger::stop(const std::string& why) {
   mode_ = Mode::kStep;
-  say(why + location());
+  say(why + location() +
+      (place_ == Place::kEnd ? ": back, goto, print ... still work; quit writes the dumps" : ""));
   show_displays();
   g_interrupted = 0;
   for (;;) {
@@ -169,6 +191,8 @@ std::string Debugger::location() const {
   switch (place_) {
     case Place::kStart:
       return "before cycle 1";
+    case Place::kEnd:
+      return "the run ended at " + cycle + " (the $ was read)";
     case Place::kCycleEnd:
       // A loaded run may stand at a key test, the top of its cycle already run.
       return s.at_key_test ? "the key test of " + cycle : "end of " + cycle;

@@ -37,7 +37,12 @@ class Debugger : public Observer {
   void on_forget(State& s, int32_t node) override;
   void on_input(State& s, const char* text, int length) override;
 
-  // The closing line, once run_engine has returned with `status`.
+  // The run has ended at a key test that read a '$': it stops there, before the dumps are
+  // written, and the run can still be looked at and taken back. True when a command took
+  // it back (the cycles run on from the state it stands in); false when the dumps are due.
+  bool at_end(State& s);
+
+  // The closing line, once the run has ended with `status`.
   void finish(int status);
 
   // Carries out one command line while stopped; true when it lets the run go on. Public for
@@ -58,7 +63,7 @@ class Debugger : public Observer {
 
  private:
   // Where the run stands while stopped.
-  enum class Place { kStart, kIdea, kCycleEnd, kLearn, kForget, kInput };
+  enum class Place { kStart, kIdea, kCycleEnd, kLearn, kForget, kInput, kEnd };
   // How the run goes on after a command.
   enum class Mode {
     kStep,      // to the next idea or cycle end
@@ -165,7 +170,9 @@ class Debugger : public Observer {
   // At every stopping place: the clock moves on, hand-set registers are set again, states are
   // kept, and a silent mode decides whether the place is passed (kSilent) or reached.
   Arrival pass(Place place);
-  bool between_cycles() const { return place_ == Place::kStart || place_ == Place::kCycleEnd; }
+  bool between_cycles() const {
+    return place_ == Place::kStart || place_ == Place::kCycleEnd || place_ == Place::kEnd;
+  }
   // Going back: checks, then goes at once (between cycles) or after the end of this cycle.
   bool go_back(Pending what);
   // Carried out between cycles; true when the run stands where it was asked to (no running).

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "host/cli/command_line.h"
-#include "host/engine.h"
 #include "host/run_options.h"
 #include "tools/debug/debug_console.h"
+#include "tools/debug/debugged_run.h"
 #include "tools/debug/debugger.h"
 #include "tools/debug/prompt.h"
 
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
       "2 for a usage error (the command line itself is wrong).\n"
       "\n"
       "Ctrl-C during a run stops it at the next idea; Ctrl-D or `quit` at the prompt ends the\n"
-      "run as a typed $ does.\n"
+      "run as a typed $ does. A run that reads a $ stops at its end before the dumps are\n"
+      "written: back, goto and the looks still work there; quit writes the dumps.\n"
       "\n"
       "Going back: `back`, `reverse-step`, `reverse-next`, `reverse-continue` and `goto` take\n"
       "the run back to exactly the state it had there (TRACE.TXT and the console text cut\n"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   });
   // The record, when asked for, watches the run first: at each cycle's end it has written
   // the cycle's line before the debugger stops there or keeps the state.
-  int status = tarnix::run_engine("", console, options, {&debugger});
+  int status = tarnix::run_debugged(debugger, console, options);
   console_text.close();
   if (console_text.failed()) {
     std::fprintf(stderr, "tarnix-debug: cannot write the console text to %s: %s\n",

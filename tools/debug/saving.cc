@@ -33,7 +33,7 @@ bool Debugger::cmd_load(const Args&) {
   const std::string file = file_argument();
   if (file.empty()) return fail("usage: load FILE");
   if (!std::ifstream(file, std::ios::binary)) return fail("load: cannot read " + file);
-  if (place_ == Place::kStart || place_ == Place::kCycleEnd) {
+  if (between_cycles()) {  // the run's end too: the loaded run goes on from its state
     load_now(file);
     return false;
   }

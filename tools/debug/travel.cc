@@ -6,6 +6,7 @@
 // the last place a break would have stopped (or any idea or cycle end), latest interval
 // first.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/store/registers.h"
 #include "engine/store/snapshot.h"
@@ -30,8 +31,10 @@ Debugger::Arrival Debugger::pass(Place place) {
   }
   switch (mode_) {
     case Mode::kTravel:
-      if (trip_.by_cycle ? place == Place::kCycleEnd && s_->cyccnt >= trip_.cycle
-                         : clock_ >= trip_.at) {
+      // A trip past the run's end stops there: the run goes no further.
+      if (place == Place::kEnd ||
+          (trip_.by_cycle ? place == Place::kCycleEnd && s_->cyccnt >= trip_.cycle
+                          : clock_ >= trip_.at)) {
         mode_ = Mode::kStep;
         rebase();
         return Arrival::kArrived;
@@ -45,7 +48,7 @@ Debugger::Arrival Debugger::pass(Place place) {
       mode_ = Mode::kToEnd;  // the interval is done: the next is taken at this cycle's end
       [[fallthrough]];
     case Mode::kToEnd:
-      if (place != Place::kCycleEnd) return Arrival::kSilent;
+      if (place != Place::kCycleEnd && place != Place::kEnd) return Arrival::kSilent;
       return do_pending() ? Arrival::kArrived : Arrival::kSilent;
     default:
       return Arrival::kGoOn;
@@ -150,20 +153,12 @@ void Debugger::arrive_here() {
 
 namespace {
 
-bool refused_back(bool on, bool ending, std::string& why) {
-  if (!on) {
-    why = "the history is off (--history 0): the run goes forward only";
-  } else if (ending) {
-    why = "the run ends at this key test: it cannot go back from here";
-  }
-  return !why.empty();
-}
+const char kNoHistory[] = ": the history is off (--history 0): the run goes forward only";
 
 }  // namespace
 
 bool Debugger::back_to_cycle(int32_t cycle, const std::string& what) {
-  std::string why;
-  if (refused_back(history_.on(), ending_, why)) return fail(what + ": " + why);
+  if (!history_.on()) return fail(what + kNoHistory);
   // The first state kept is never let go: it is the start, or the place a load began the
   // history anew. Asked for a cycle before it, the run goes back as far as it can.
   std::string arrived;
@@ -193,16 +188,26 @@ bool Debugger::cmd_reverse_next(const Args& a) {
 
 bool Debugger::cmd_goto(const Args& a) {
   int32_t c = 0;
-  if (a.size() != 1 || !parse_int(a[0], c) || c < 0)
-    return fail("usage: goto CYCLE (0: the start)");
+  const bool to_end = a.size() == 1 && a[0] == "end";
+  if (to_end) {
+    c = INT32_MAX;  // no cycle ends after the run's end: the trip stops there
+  } else if (a.size() != 1 || !parse_int(a[0], c) || c < 0) {
+    return fail("usage: goto CYCLE | goto end (0: the start)");
+  }
   const bool at_end = place_ == Place::kCycleEnd && !s_->at_key_test;
-  if ((at_end && c == s_->cyccnt) || (place_ == Place::kStart && c == 0)) {
+  const bool here = place_ == Place::kEnd
+                        ? to_end || c == s_->cyccnt
+                        : (at_end && c == s_->cyccnt) || (place_ == Place::kStart && c == 0);
+  if (here) {
     trip_ = {};
     arrive_here();
     return false;
   }
   if (c < s_->cyccnt) return back_to_cycle(c, "goto");
-  if (ending_) return fail("goto: the run ends at this key test");
+  if (place_ == Place::kEnd) {
+    return fail("goto: the run ended at cycle " + std::to_string(s_->cyccnt) +
+                " (the $ was read): it goes no further");
+  }
   trip_ = {true, 0, c, ""};
   mode_ = Mode::kTravel;
   return true;
@@ -210,8 +215,7 @@ bool Debugger::cmd_goto(const Args& a) {
 
 bool Debugger::cmd_reverse_step(const Args& a) {
   if (!a.empty()) return fail("usage: reverse-step");
-  std::string why;
-  if (refused_back(history_.on(), ending_, why)) return fail("reverse-step: " + why);
+  if (!history_.on()) return fail("reverse-step" + std::string(kNoHistory));
   if (history_.size() == 0 || clock_ <= history_[0].at) {
     return fail("reverse-step: the run stands where its history begins");
   }
@@ -224,8 +228,7 @@ bool Debugger::cmd_reverse_step(const Args& a) {
 
 bool Debugger::cmd_reverse_continue(const Args& a) {
   if (!a.empty()) return fail("usage: reverse-continue");
-  std::string why;
-  if (refused_back(history_.on(), ending_, why)) return fail("reverse-continue: " + why);
+  if (!history_.on()) return fail("reverse-continue" + std::string(kNoHistory));
   if (history_.size() == 0 || clock_ <= history_[0].at) {
     return fail("reverse-continue: the run stands where its history begins");
   }

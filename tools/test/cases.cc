@@ -56,6 +56,8 @@ class Reader {
   explicit Reader(std::vector<Finding>& out) : out_(out) {}
 
   void error(const toml::node& n, std::string text) { add(n, true, std::move(text)); }
+  // A mistake in a key's name is said where the key is written, not at its value.
+  void error(const toml::key& k, std::string text) { add(k.source(), true, std::move(text)); }
 
   std::vector<Case> read_cases(const toml::array& tables) {
     std::vector<Case> cases;
@@ -66,7 +68,10 @@ class Reader {
 
  private:
   void add(const toml::node& n, bool is_error, std::string text) {
-    const toml::source_position at = n.source().begin;
+    add(n.source(), is_error, std::move(text));
+  }
+  void add(const toml::source_region& where, bool is_error, std::string text) {
+    const toml::source_position at = where.begin;
     out_.push_back(
         {static_cast<int>(at.line), static_cast<int>(at.column), is_error, std::move(text)});
   }
@@ -134,7 +139,7 @@ class Reader {
           p.text = string_of(v, "text").value_or("");
           has_text = true;
         } else {
-          error(v, unknown("unknown key", key, {"after", "text"}, " in printed"));
+          error(k, unknown("unknown key", key, {"after", "text"}, " in printed"));
         }
       }
       if (!has_text) error(item, "a printed entry needs text = \"...\"");
@@ -169,7 +174,7 @@ class Reader {
           // Every row holds the empty text: such an entry could never fail.
           if (v.is_string() && f.text.empty()) error(v, "a field entry's text cannot be \"\"");
         } else {
-          error(v, unknown("unknown key", key, {"row", "text"}, " in field"));
+          error(k, unknown("unknown key", key, {"row", "text"}, " in field"));
         }
       }
       if (!has_row || !has_text) error(item, "a field entry needs row = N and text = \"...\"");
@@ -188,15 +193,15 @@ class Reader {
       int index = tarnix::param_index(key);
       if (const char* now = tarnix::param_for_old_name(key)) {
         index = tarnix::param_index(now);
-        add(v, false,
+        add(k.source(), false,
             key + " is an older name for " + now + ", the register it sets: write " + now);
       }
       if (index < 0) {
-        error(v, unknown("unknown parameter", key, tarnix::param_names()));
+        error(k, unknown("unknown parameter", key, tarnix::param_names()));
         continue;
       }
       if (auto [it, fresh] = set.emplace(index, key); !fresh) {
-        error(v, tarnix::param_names()[static_cast<size_t>(index)] + " is given twice, as " +
+        error(k, tarnix::param_names()[static_cast<size_t>(index)] + " is given twice, as " +
                      it->second + " and as " + key);
         continue;
       }
@@ -218,7 +223,7 @@ class Reader {
     for (auto&& [k, v] : *t) {
       RegisterExpect r{line_of(v), std::string(k.str()), "", {}};
       if (tarnix::find_register(r.name) == nullptr) {
-        error(v, "no register " + r.name + tarnix_cli::did_you_mean(r.name, register_names()));
+        error(k, "no register " + r.name + tarnix_cli::did_you_mean(r.name, register_names()));
         continue;
       }
       if (const auto* i = v.as_integer()) {
@@ -294,7 +299,7 @@ class Reader {
         }
         c.snapshot_line = line_of(v);
       } else {
-        error(v, unknown("unknown key", key, kKeys));
+        error(k, unknown("unknown key", key, kKeys));
       }
     }
     if (!named) error(t, "a case needs name = \"...\"");
@@ -353,7 +358,7 @@ bool read_suite(const std::filesystem::path& dir, Suite& suite) {
   for (auto&& [k, v] : doc) {
     const std::string key(k.str());
     if (key != "case") {
-      reader.error(v, "unknown key " + key + tarnix_cli::did_you_mean(key, {"case"}) +
+      reader.error(k, "unknown key " + key + tarnix_cli::did_you_mean(key, {"case"}) +
                           " (write [[case]] tables)");
     }
   }

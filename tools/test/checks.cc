@@ -1,6 +1,6 @@
 #include "tools/test/checks.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "tools/diff/record_lines.h"
 #include "tools/test/line_patterns.h"
@@ -18,8 +18,6 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
-int64_t end_of(const RunView& run) { return run.end_cycle.value_or(1); }
-
 void check_printed(const Case& c, const RunView& run, std::vector<Failure>& out) {
   if (c.printed.empty()) return;
   const auto typed = run_diff::typed_and_printed(run.record);
@@ -36,8 +34,7 @@ void check_printed(const Case& c, const RunView& run, std::vector<Failure>& out)
         p.after ? "after the typed line \"" + *p.after + "\"" : "before any typed line";
     const std::string expected = "printed " + when + ": \"" + p.text + "\"";
     if (at == nullptr) {
-      out.push_back(
-          {p.line, expected, "no line \"" + *p.after + "\" was typed", last_whole_cycle(run), ""});
+      out.push_back(at_the_end(p.line, expected, "no line \"" + *p.after + "\" was typed"));
       continue;
     }
     if (trimmed(at->printed) == p.text) continue;
@@ -133,9 +130,8 @@ void check_lines(const Case& c, const RunView& run, std::vector<Failure>& out) {
   }
   const std::string bound =
       r.failed_present > 0 ? " (with the placeholders the lines before it bound)" : "";
-  out.push_back({e.e->line, std::string(e.verb) + ": " + e.e->pattern,
-                 "no such line at the end of cycle " + std::to_string(end_of(run)) + bound,
-                 last_whole_cycle(run), seen});
+  out.push_back(at_the_end(e.e->line, std::string(e.verb) + ": " + e.e->pattern,
+                           "no such line " + run_end_text(run) + bound, seen));
 }
 
 void check_field(const Case& c, const RunView& run, std::vector<Failure>& out) {
@@ -144,11 +140,9 @@ void check_field(const Case& c, const RunView& run, std::vector<Failure>& out) {
                                 ? run.field[static_cast<size_t>(f.row - 1)]
                                 : "";
     if (row.find(f.text) != std::string::npos) continue;
-    out.push_back({f.line,
-                   "visual field row " + std::to_string(f.row) + " holds \"" + f.text + "\"",
-                   "row " + std::to_string(f.row) + " reads \"" + trimmed(row) +
-                       "\" at the end of cycle " + std::to_string(end_of(run)),
-                   last_whole_cycle(run), ""});
+    out.push_back(at_the_end(
+        f.line, "visual field row " + std::to_string(f.row) + " holds \"" + f.text + "\"",
+        "row " + std::to_string(f.row) + " reads \"" + trimmed(row) + "\" " + run_end_text(run)));
   }
 }
 
@@ -157,9 +151,9 @@ void check_registers(const Case& c, const RunView& run, std::vector<Failure>& ou
     const std::string expected = "register " + r.name + " = " + r.value + " at the end";
     auto it = run.registers.find(r.name);
     if (it == run.registers.end()) {
-      out.push_back({r.line, expected,
-                     run.registers.empty() ? "the run saved no state" : "no register " + r.name,
-                     last_whole_cycle(run), ""});
+      out.push_back(
+          at_the_end(r.line, expected,
+                     run.registers.empty() ? "the run saved no state" : "no register " + r.name));
       continue;
     }
     int32_t want = 0;
@@ -170,35 +164,39 @@ void check_registers(const Case& c, const RunView& run, std::vector<Failure>& ou
     }
     if (want == it->second) continue;
     const std::string name = run_diff::node_in_words(run.folder, it->second);
-    out.push_back(
-        {r.line, expected,
-         r.name + " = " + std::to_string(it->second) +
-             (name != std::to_string(it->second) && name.find("blank name") == std::string::npos &&
-                      name.find("NUL name") == std::string::npos
-                  ? " " + name
-                  : "") +
-             " at the end of cycle " + std::to_string(end_of(run)),
-         last_whole_cycle(run), ""});
+    out.push_back(at_the_end(
+        r.line, expected,
+        r.name + " = " + std::to_string(it->second) +
+            (name != std::to_string(it->second) && name.find("blank name") == std::string::npos &&
+                     name.find("NUL name") == std::string::npos
+                 ? " " + name
+                 : "") +
+            " " + run_end_text(run)));
   }
 }
 
 }  // namespace
 
-int64_t last_whole_cycle(const RunView& run) {
-  return std::max<int64_t>(run.end_cycle.value_or(1) - 1, 0);
+Failure at_the_end(int line, std::string expected, std::string happened, std::string detail) {
+  return {line, std::move(expected), std::move(happened), 0, std::move(detail), true};
+}
+
+std::string run_end_text(const RunView& run) {
+  return run.end_cycle ? "at the run's end (cycle " + std::to_string(*run.end_cycle) + ")"
+                       : "at the run's end";
 }
 
 std::vector<Failure> check_run(const Case& c, const RunView& run, int status) {
   std::vector<Failure> out;
   if (c.exit && *c.exit != status) {
-    out.push_back({c.exit_line, "exit status " + std::to_string(*c.exit),
-                   "exit status " + std::to_string(status), last_whole_cycle(run), ""});
+    out.push_back(at_the_end(c.exit_line, "exit status " + std::to_string(*c.exit),
+                             "exit status " + std::to_string(status)));
   }
   if (c.end_cycle && (!run.end_cycle || *run.end_cycle != *c.end_cycle)) {
-    out.push_back({c.end_cycle_line, "the run ends at cycle " + std::to_string(*c.end_cycle),
-                   run.end_cycle ? "it ended at cycle " + std::to_string(*run.end_cycle)
-                                 : "the run left no record of its end",
-                   last_whole_cycle(run), ""});
+    out.push_back(at_the_end(c.end_cycle_line,
+                             "the run ends at cycle " + std::to_string(*c.end_cycle),
+                             run.end_cycle ? "it ended at cycle " + std::to_string(*run.end_cycle)
+                                           : "the run left no record of its end"));
   }
   check_printed(c, run, out);
   check_lines(c, run, out);

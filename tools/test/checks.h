@@ -11,21 +11,24 @@
 namespace engram_test {
 
 // One expectation that did not hold: its line in TESTS.toml, what it asked for, what the run
-// did, and the cycle at whose end the run shows it: the one that printed the wrong answer or
-// learned the line, the first that differs from the approved run, the last the run finished
-// for what it ended with; 0 for the start, when there is none better.
+// did, and where the run shows it: the end of the cycle that printed the wrong answer or
+// learned the line, or the first that differs from the approved run; the run's end (the key
+// test that read its $, where the dumps are taken) for what it ended with; 0 for the start,
+// when there is none better.
 struct Failure {
   int line = 0;
   std::string expected;
   std::string happened;
   int64_t cycle = 0;
-  std::string detail;  // more lines (a comparison with the approved run), or ""
+  std::string detail;   // more lines (a comparison with the approved run), or ""
+  bool at_end = false;  // the run's end is where it shows, not the end of `cycle`
 };
 
-// The last cycle `run` finished. A run ends as a cycle begins, at the key test that reads its
-// $, so at the end of the cycle before it every register but those a cycle's start moves
-// (cyccnt, cycrnd, fatigue, the per-cycle flags), the table and the field stand as it ended.
-int64_t last_whole_cycle(const run_diff::RunView& run);
+// A failure that shows at the run's end.
+Failure at_the_end(int line, std::string expected, std::string happened, std::string detail = "");
+
+// "at the run's end (cycle N)": N the cycle whose key test read the $.
+std::string run_end_text(const run_diff::RunView& run);
 
 // Every expectation of `c` except the snapshot, against `run` and its exit `status`.
 std::vector<Failure> check_run(const Case& c, const run_diff::RunView& run, int status);

@@ -6,12 +6,39 @@ namespace engram_test {
 
 namespace {
 
-// Text for an attribute or element: the five markup characters escaped, and control bytes
-// (which XML 1.0 cannot hold at all) written as a visible \xNN.
+// The length of the UTF-8 character that begins at s[i], or 0 when the bytes there are none.
+size_t utf8_length(const std::string& s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 0;
+  }
+  // Overlong forms, UTF-16's surrogates and U+FFFE, U+FFFF are no characters of XML.
+  const auto b = static_cast<unsigned char>(s[i + 1]);
+  if ((c == 0xe0 && b < 0xa0) || (c == 0xed && b > 0x9f) || (c == 0xf0 && b < 0x90) ||
+      (c == 0xf4 && b > 0x8f) ||
+      (c == 0xef && b == 0xbf && (static_cast<unsigned char>(s[i + 2]) | 1) == 0xbf)) {
+    return 0;
+  }
+  return n;
+}
+
+// Text for an attribute or element: the five markup characters escaped, UTF-8 characters as
+// they are (a path or a case name may hold them), and control bytes and stray bytes (which
+// XML 1.0 cannot hold) written as a visible \xNN.
 std::string escaped(const std::string& s) {
   std::string out;
-  for (char ch : s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char ch = s[i];
     const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      if (const size_t n = utf8_length(s, i)) {
+        out += s.substr(i, n);
+        i += n - 1;
+        continue;
+      }
+    }
     switch (ch) {
       case '&':
         out += "&amp;";
@@ -49,7 +76,7 @@ std::string seconds(double s) {
 
 }  // namespace
 
-std::string failure_text(const std::string& folder, const Failure& f) {
+std::string failure_text(const std::string& folder, const Failure& f, const std::string& repro) {
   std::string text = shown_file(folder) + ":" + std::to_string(f.line) + ": expected " +
                      f.expected + "\n  happened: " + f.happened + "\n";
   if (!f.detail.empty()) {
@@ -62,7 +89,11 @@ std::string failure_text(const std::string& folder, const Failure& f) {
     text += indented;
     if (text.back() != '\n') text += '\n';
   }
-  return text;
+  if (repro.empty()) return text;
+  return text + "  reproduce: " + repro +
+         (f.at_end      ? ", then at its prompt: goto end\n"
+          : f.cycle > 0 ? ", then at its prompt: goto " + std::to_string(f.cycle) + "\n"
+                        : " (it opens stopped before cycle 1)\n");
 }
 
 std::string junit_xml(const std::vector<std::string>& folders, const std::vector<Result>& results) {
@@ -84,8 +115,7 @@ std::string junit_xml(const std::vector<std::string>& folders, const std::vector
       }
       ++failed;
       std::string body;
-      for (const Failure& f : r.failures) body += failure_text(folder, f);
-      if (!r.repro.empty()) body += r.repro + "\n";
+      for (const Failure& f : r.failures) body += failure_text(folder, f, r.repro);
       const std::string first =
           r.failures.empty() ? "failed" : "expected " + r.failures[0].expected;
       cases += ">\n      <failure message=\"" + escaped(first) + "\">" + escaped(body) +

@@ -20,7 +20,10 @@ struct Result {
 // One <testsuite> per folder, one <testcase> per case, a <failure> for each that failed.
 std::string junit_xml(const std::vector<std::string>& folders, const std::vector<Result>& results);
 
-// A failure as the report shows it: the file and line, what was expected, what happened.
-std::string failure_text(const std::string& folder, const Failure& f);
+// A failure as the report shows it: the file and line, what was expected, what happened,
+// and with `repro` (the command that reproduces the case) that command and where to go at
+// its prompt to see the failure.
+std::string failure_text(const std::string& folder, const Failure& f,
+                         const std::string& repro = "");
 
 }  // namespace engram_test

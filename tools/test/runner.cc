@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "formats/atomic_file.h"
@@ -34,6 +35,7 @@ struct Job {
   bool started = false, done = false;
   bool ran = false;           // its run left a saved state to start from
   bool started_from = false;  // a later case starts from it: its state is saved
+  std::optional<Result> result;
 };
 
 std::string tmp_root(std::string& error) {
@@ -44,6 +46,18 @@ std::string tmp_root(std::string& error) {
     return "";
   }
   return pattern;
+}
+
+// A word as the shell reads it back: as it is when it holds only characters the shell takes
+// plainly, otherwise in single quotes (a quote itself as '\'').
+std::string shell_word(const std::string& w) {
+  const bool plain = !w.empty() && w.find_first_not_of(
+                                       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                       "0123456789_-./+,:=@%") == std::string::npos;
+  if (plain) return w;
+  std::string out = "'";
+  for (char c : w) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 std::string shown_time(double s) {
@@ -66,8 +80,12 @@ class Session {
     for (int i = 0; i < threads; ++i) pool.emplace_back([this] { work(); });
     for (auto& t : pool) t.join();
     if (o_.progress) out_ << "\r\033[K" << std::flush;
+    for (Job& j : jobs_) {
+      if (j.result) results.push_back(std::move(*j.result));
+    }
   }
 
+  // The results in the order of the cases in the files, whatever order they finished in.
   std::vector<Result> results;
   // Why the cases could not all be run (a scratch file that could not be written); "" when
   // they were.
@@ -96,8 +114,7 @@ class Session {
     std::unique_lock<std::mutex> lock(mutex_);
     while (Job* j = take(lock)) {
       if (o_.progress) {
-        out_ << "\r\033[K[" << results.size() << "/" << jobs_.size() << "] " << j->c->name
-             << std::flush;
+        out_ << "\r\033[K[" << finished_ << "/" << jobs_.size() << "] " << j->c->name << std::flush;
       }
       lock.unlock();
       Result r;
@@ -110,9 +127,11 @@ class Session {
       }
       lock.lock();
       j->done = true;
+      ++finished_;
       if (trouble.empty()) {
-        report(r);
-        results.push_back(std::move(r));
+        j->result = std::move(r);
+        // Said in the files' order: each case once those before it are said.
+        while (shown_ < jobs_.size() && jobs_[shown_].result) report(*jobs_[shown_++].result);
       } else if (trouble_.empty()) {
         trouble_ = "case \"" + j->c->name + "\": " + trouble;
       }
@@ -189,7 +208,8 @@ class Session {
     std::stable_sort(r.failures.begin(), r.failures.end(),
                      [](const Failure& a, const Failure& b) { return a.line < b.line; });
     if (!r.failures.empty()) {
-      r.repro = "cd " + j.dir.string() + " && " + (o_.bin / "tarnix-debug").string() +
+      r.repro = "cd " + shell_word(j.dir.string()) + " && " +
+                shell_word((o_.bin / "tarnix-debug").string()) +
                 " SCRIPT --console DEBUG-CONSOLE.TXT";
     }
   }
@@ -200,16 +220,7 @@ class Session {
     const bool several = o_.dirs.size() > 1;
     out_ << (r.ok ? "ok   " : "FAIL ") << (several ? r.folder + ": " : "") << r.name << " ("
          << shown_time(r.seconds) << ")\n";
-    for (const Failure& f : r.failures) {
-      out_ << "  " << failure_text(r.folder, f);
-      if (r.repro.empty()) continue;
-      out_ << "  reproduce: " << r.repro;
-      if (f.cycle > 0) {
-        out_ << ", then at its prompt: goto " << f.cycle << "\n";
-      } else {
-        out_ << " (it opens stopped before cycle 1)\n";
-      }
-    }
+    for (const Failure& f : r.failures) out_ << "  " << failure_text(r.folder, f, r.repro);
     out_ << std::flush;
   }
 
@@ -221,6 +232,8 @@ class Session {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::string trouble_;
+  size_t finished_ = 0;  // jobs done
+  size_t shown_ = 0;     // jobs whose result is said
 };
 
 // The jobs of a suite that pass the filter, and the cases they start from.

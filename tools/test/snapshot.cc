@@ -1,6 +1,5 @@
 #include "tools/test/snapshot.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,19 +18,20 @@ constexpr const char* kKept[] = {"CONSOLE.TXT", "RECORD.jsonl", "ENGOUT.TXT",   
                                  "LOG.TXT",     "WORD.TXT",     "REGRESSION.TXT", "VISOUT.TXT"};
 constexpr const char* kTable = "TABLE.TXT";
 
-// The cycle at whose end this run shows where it parts from the approved one: the first cycle
-// whose record differs, or the last both ran when one runs on; the end of this run when the
-// records do not say (the console text or the table alone differ). Never past the last cycle
-// this run finished, where a stop can still be made.
-int64_t parting_cycle(const std::string& comparison, const run_diff::RunView& run) {
-  const int64_t last = last_whole_cycle(run);
+// Where this run shows that it parts from the approved one: the end of the first cycle whose
+// record differs, or of the last both ran when one runs on; the run's end when that is the
+// cycle that read the $ (it has no end of its own), or when the records do not say (the
+// console text or the table alone differ).
+Failure parting(Failure f, const std::string& comparison, const run_diff::RunView& run) {
   for (const char* said : {"first difference at cycle ", "first difference after cycle "}) {
     const size_t at = comparison.find(said);
     if (at == std::string::npos) continue;
-    const int64_t cycle = std::strtoll(comparison.c_str() + at + std::strlen(said), nullptr, 10);
-    return std::min(cycle, last);
+    f.cycle = std::strtoll(comparison.c_str() + at + std::strlen(said), nullptr, 10);
+    f.at_end = run.end_cycle && f.cycle >= *run.end_cycle;
+    return f;
   }
-  return last;
+  f.at_end = true;
+  return f;
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ std::optional<Failure> check_snapshot(const Case& c, const run_diff::RunView& ru
   std::string happened = !same_console && !same_table ? "the console text and the table differ"
                          : !same_console              ? "the console text differs"
                                                       : "the table differs";
-  return Failure{c.snapshot_line, expected, happened, parting_cycle(diff.text, run), diff.text};
+  return parting({c.snapshot_line, expected, happened, 0, diff.text}, diff.text, run);
 }
 
 }  // namespace engram_test

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "host/engine.h"
 #include "host/script_console.h"
 #include "host/state_files.h"
 #include "tests/support/support.h"
+#include "tools/debug/debugged_run.h"
 #include "tools/debug/debugger.h"
 
 namespace fs = std::filesystem;
@@ -116,7 +116,7 @@ class DebugRun {
     tarnix::RunOptions options;
     options.may_save = true;
     if (record_) options.record = (dir_.path() / "RECORD.jsonl").string();
-    const int status = tarnix::run_engine(dir_.str(), console_, options, {debugger_.get()});
+    const int status = tarnix::run_debugged(*debugger_, console_, options, dir_.str());
     text_.close();
     return status;
   }
@@ -405,6 +405,59 @@ TEST(DemoBackwards, TheRecordIsCutBackAndWrittenAgainAsTheStraightRun) {
   ASSERT_NE(record.find("\"totals\""), std::string::npos) << "the straight record is whole";
   EXPECT_EQ(first_difference(record, r.file("RECORD.jsonl")), "");
   EXPECT_EQ(first_difference(straight.file("TRACE.TXT"), r.file("TRACE.TXT")), "");
+}
+
+// A run whose script ends it stops at its end, before the dumps: the state there is the one
+// the dumps are written from, and going back from it (at once, or from the key test that read
+// the $) and coming to the end again finds it exactly as it was. The files are those of the
+// same run quit at that key test, where the debugger does not stop at the end.
+TEST(DemoRunEnd, TheEndStopsBeforeTheDumpsAndGoingBackLeavesThemAsTheyWere) {
+  // The first line answers the demo's start prompt.
+  const std::vector<tarnix::ScriptLine> script = {{0, ""}, {60, "sky"}, {120, "$"}};
+  DebugRun quit_there(demo_files(), script);
+  quit_there.keep_record();
+  quit_there.prompt().command("break input");
+  quit_there.prompt().command("continue");
+  quit_there.prompt().command("continue");
+  quit_there.prompt().command("quit");
+  EXPECT_EQ(quit_there.run(), 0);
+  EXPECT_EQ(answer_to(quit_there.said(), "quit"), "quit: the run ends at this key test\n")
+      << quit_there.said();
+
+  DebugRun r(demo_files(), script);
+  r.keep_record();
+  r.prompt().command("continue");
+  r.same_as("end");
+  r.prompt().command("back 30");
+  r.same_as("90");
+  r.prompt().command("goto end");
+  r.same_as("end");
+  r.prompt().command("reverse-step");
+  r.same_as("119");
+  r.prompt().command("goto 119");
+  r.same_as("119");
+  r.prompt().command("break input");
+  r.prompt().command("continue");  // to the key test of cycle 120, which reads the $
+  r.prompt().command("back");      // from there: to the end of cycle 119
+  r.same_as("119");
+  r.prompt().command("goto 200");
+  r.same_as("end");
+  r.prompt().command("quit");
+  EXPECT_EQ(r.run(), 0);
+  const std::string said = r.said();
+  EXPECT_EQ(said.find("error:"), std::string::npos) << said;
+  const std::string end_stop =
+      "the run ended at cycle 120 (the $ was read): back, goto, print ... still work; quit "
+      "writes the dumps\n";
+  EXPECT_EQ(answer_to(said, "continue"), end_stop);
+  EXPECT_EQ(answer_to(said, "goto 200"), end_stop);
+  EXPECT_EQ(answer_to(said, "continue", 1), "break 1 (input) at cycle 120, key test: read \"$\"\n");
+  EXPECT_EQ(answer_to(said, "back"), "end of cycle 119\n");
+  EXPECT_EQ(answer_to(said, "quit"), "quit: the dumps are written\n");
+  for (const char* f : {"TRACE.TXT", "ENGOUT.TXT", "ENGOUT1.TXT", "VISOUT.TXT", "REGRESSION.TXT",
+                        "CONSOLE.TXT", "RECORD.jsonl"}) {
+    EXPECT_EQ(first_difference(quit_there.file(f), r.file(f)), "") << f;
+  }
 }
 
 // watch: stops where the value changes, old and new; reverse-continue finds the change before.

@@ -200,7 +200,13 @@ TEST_P(GoldenUnderDebugger, BusySessionLeavesEveryOutputAsRecorded) {
       run_program(DEBUG_EXE, {"SCRIPT"}, work.path(), work.path() / "transcript", BUSY_SESSION),
       status);
   const std::string transcript = work.read("transcript");
-  EXPECT_EQ(transcript.find("error:"), std::string::npos) << transcript;
+  // The session's commands outlast many runs: past the run's end, those that need the run to
+  // go on are refused, saying so; no other command may fail.
+  for (size_t at = transcript.find("error:"); at != std::string::npos;
+       at = transcript.find("error:", at + 1)) {
+    const std::string line = transcript.substr(at, transcript.find('\n', at) - at);
+    EXPECT_NE(line.find(" (the $ was read) and goes no further"), std::string::npos) << line;
+  }
   EXPECT_NE(transcript.find(") at cycle "), std::string::npos) << "no break stopped the run";
   expect_same_outputs(work.path(), expected, work.path() / "CONSOLE.TXT",
                       expected / "tarnix.console");

@@ -150,4 +150,46 @@ TEST(Stops, QuitAtTheKeyTestOfADollarSaysTheRunEndsThere) {
             "quit: the run ends at this key test\n");
 }
 
+// At the run's end (its $ read, the dumps not yet written) the commands that need the run to
+// go on say why they cannot and change nothing; looking works; quit, or the end of the
+// commands, lets the dumps be written.
+TEST(Stops, AtTheRunsEndOnlyLookingAndGoingBackAreLeft) {
+  const char* const kNeedTheRun[][2] = {
+      {"step", "step"},         {"next", "next"},     {"run", "run"},       {"run 3", "run"},
+      {"continue", "continue"}, {"until 9", "until"}, {"finish", "finish"}, {"type sky", "type"},
+      {"set pl 3", "set"},      {"save f", "save"}};
+  std::string commands = "run\n";
+  std::string expected =
+      "before cycle 1\n"
+      "the run ended at cycle 7 (the $ was read): back, goto, print ... still work; quit "
+      "writes the dumps\n";
+  for (const auto& [command, name] : kNeedTheRun) {
+    commands += std::string(command) + "\n";
+    expected += "error: " + std::string(name) +
+                ": the run ended at cycle 7 (the $ was read) and goes no further: back or goto "
+                "take it back; quit writes the dumps\n";
+  }
+  expected +=
+      "error: goto: the run ended at cycle 7 (the $ was read): it goes no further\n"
+      "the run ended at cycle 7 (the $ was read)\n"
+      "cyccnt = 7\n"
+      "quit: the dumps are written\n";
+  for (const std::string end : {"quit\n", ""}) {
+    Session t(commands + "goto 9\ngoto 7\nprint cyccnt\n" + end);
+    t.d().on_start(t.s());
+    t.s().cyccnt = 7;
+    EXPECT_FALSE(t.d().at_end(t.s())) << "the dumps are due";
+    EXPECT_EQ(t.said(), expected);
+  }
+}
+
+// A run the user quit ends without a stop at its end.
+TEST(Stops, AQuitRunDoesNotStopAtItsEnd) {
+  Session t("quit\nprint\n");
+  t.d().on_start(t.s());
+  t.s().cyccnt = 1;
+  EXPECT_FALSE(t.d().at_end(t.s()));
+  EXPECT_EQ(t.said(), "before cycle 1\nquit: the run ends at the key test of cycle 1\n");
+}
+
 }  // namespace

@@ -101,25 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Broken{"not TOML", "[[case]]\nname = \"a\nstop = 1\n", "2:"},
         Broken{"unknown key", "[[case]]\nname = \"a\"\nstop = 1\nzzz = []\n",
-               "4:7: error: unknown key zzz (name, typed, script, stop,"},
+               "4:1: error: unknown key zzz (name, typed, script, stop,"},
         Broken{"misspelt key", "[[case]]\nname = \"a\"\nstop = 1\nprinted_ = []\n",
-               "4:12: error: unknown key printed_: did you mean printed?\n"},
+               "4:1: error: unknown key printed_: did you mean printed?\n"},
         Broken{"misspelt key of an entry",
                "[[case]]\nname = \"a\"\nstop = 1\nfield = [{ row = 1, txet = \"x\" }]\n",
-               "4:10: error: a field entry needs row = N and text = \"...\"\n4:28: error: unknown "
+               "4:10: error: a field entry needs row = N and text = \"...\"\n4:21: error: unknown "
                "key txet in field: did you mean text?\n"},
         Broken{"no stop", "[[case]]\nname = \"a\"\n", "1:1: error: a case needs stop"},
         Broken{"unknown parameter", "[[case]]\nname = \"a\"\nstop = 1\nparams = { speed = 2 }\n",
-               "4:20: error: unknown parameter speed (vsimpmin, simpmin,"},
+               "4:12: error: unknown parameter speed (vsimpmin, simpmin,"},
         Broken{"misspelt parameter", "[[case]]\nname = \"a\"\nstop = 1\nparams = { fulmax = 2 }\n",
-               "4:21: error: unknown parameter fulmax: did you mean fullmax?\n"},
+               "4:12: error: unknown parameter fulmax: did you mean fullmax?\n"},
         Broken{"the start node twice",
                "[[case]]\nname = \"a\"\nstop = 1\nparams = { nxthold = 2, start = 2 }\n",
-               "4:33: note: start is an older name for nxthold, the register it sets: write "
-               "nxthold\n4:33: error: nxthold is given twice, as nxthold and as start\n"},
+               "4:25: note: start is an older name for nxthold, the register it sets: write "
+               "nxthold\n4:25: error: nxthold is given twice, as nxthold and as start\n"},
         Broken{"misspelt register",
                "[[case]]\nname = \"a\"\nstop = 1\nregisters = { holdd = \"(blue)\" }\n",
-               "4:23: error: no register holdd: did you mean hold?\n"},
+               "4:15: error: no register holdd: did you mean hold?\n"},
         Broken{"register value neither number nor node",
                "[[case]]\nname = \"a\"\nstop = 1\nregisters = { pl = 1.5 }\n",
                "4:20: error: a register's value is a number or a node"},
@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                "[[case]]\nname = \"a\"\nstop = 1\n[[case]]\nname = \"a\"\nstop = 2\n",
                "4:1: error: a second case named"},
         Broken{"misspelt case table", "[[cases]]\nname = \"a\"\n",
-               "1:1: error: unknown key cases: did you mean case? (write [[case]] tables)\n1:1: "
-               "error: no [[case]] in it\n"},
+               "1:1: error: no [[case]] in it\n1:3: error: unknown key cases: did you mean case? "
+               "(write [[case]] tables)\n"},
         Broken{"no case", "title = 1\n",
-               "1:1: error: no [[case]] in it\n1:9: error: unknown key "
-               "title (write [[case]] tables)\n"}),
+               "1:1: error: unknown key title (write [[case]] tables)\n1:1: error: no [[case]] "
+               "in it\n"}),
     test_support::ParamName());
 
 // One reading names every mistake of the file, each case read on past its own, in the order
@@ -168,10 +168,10 @@ TEST(Cases, EveryMistakeIsSaidInLineOrder) {
       "3:20: error: a typed line is \"CYCLE TEXT\": a cycle number, one blank, the text "
       "(\"50 sky\")\n"
       "4:8: error: stop must be a whole number\n"
-      "5:23: error: no register holdd: did you mean hold?\n"
-      "5:31: error: no register zz\n"
+      "5:15: error: no register holdd: did you mean hold?\n"
+      "5:26: error: no register zz\n"
       "6:1: error: a case needs name = \"...\"\n"
-      "8:29: note: start is an older name for nxthold, the register it sets: write nxthold\n");
+      "8:21: note: start is an older name for nxthold, the register it sets: write nxthold\n");
   ASSERT_EQ(suite.cases.size(), 2u);
   EXPECT_EQ(suite.cases[0].typed, (std::vector<std::string>{"50 sky"}));
 }

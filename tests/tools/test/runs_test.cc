@@ -38,9 +38,10 @@ struct Ran {
 // folder goes with the test, and a later test must not make its scratch folders there.
 class TmpdirIn {
  public:
-  explicit TmpdirIn(const TempDir& where) {
+  explicit TmpdirIn(const TempDir& where) : TmpdirIn(where.path()) {}
+  explicit TmpdirIn(const fs::path& where) {
     if (const char* was = std::getenv("TMPDIR")) was_ = was;
-    ::setenv("TMPDIR", where.str().c_str(), 1);
+    ::setenv("TMPDIR", where.c_str(), 1);
   }
   ~TmpdirIn() {
     if (was_) {
@@ -183,10 +184,10 @@ TEST(TarnixTest, AMisspeltNameIsAnErrorInTheFileNotAFailedCase) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "demo/TESTS.toml:4:23: error: no register holdd: did you mean hold?\n"
+            "demo/TESTS.toml:4:15: error: no register holdd: did you mean hold?\n"
             "demo/TESTS.toml:4:34: error: no node named idel in the engram: did you mean idle?\n"
             "demo/TESTS.toml:5:23: error: no node named colr in the engram: did you mean color?\n"
-            "demo/TESTS.toml:6:21: error: unknown parameter fulmax: did you mean fullmax?\n");
+            "demo/TESTS.toml:6:12: error: unknown parameter fulmax: did you mean fullmax?\n");
   for (const auto& e : fs::directory_iterator(scratch.path())) {
     EXPECT_NE(e.path().filename().string().rfind("tarnix-test-", 0), 0u) << e.path() << " left";
   }
@@ -200,7 +201,7 @@ TEST(TarnixTest, AMisspeltNameIsAnErrorInTheFileNotAFailedCase) {
                                                scratch.path() / "err.txt");
   EXPECT_EQ(status, 0) << scratch.read("out.txt") << scratch.read("err.txt");
   EXPECT_EQ(scratch.read("err.txt"),
-            "TESTS.toml:4:20: note: start is an older name for nxthold, the register it sets: "
+            "TESTS.toml:4:12: note: start is an older name for nxthold, the register it sets: "
             "write nxthold\n");
 }
 
@@ -262,8 +263,9 @@ struct Kind {
   // What the failure says happened, quoted: the text between `from` and `to` in its lines.
   const char* from;
   const char* to;
-  const char* look;   // typed at the prompt where the command stops ({} stands for the quote)
-  const char* shows;  // what tarnix-debug must then say ({} stands for the quote)
+  const char* look;     // typed at the prompt where the command stops ({} stands for the quote)
+  const char* shows;    // what tarnix-debug must then say ({} stands for the quote)
+  bool at_end = false;  // the failure shows at the run's end, and the command goes there
 };
 
 void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
@@ -278,9 +280,11 @@ const Kind kKinds[] = {
      "typed = [\"50 sky\"]\nstop = 120\nprinted = [{ after = \"sky\", text = \"blue\" }]",
      "printed \"", "\"", "field", "10  red {}"},
     {"register", "typed = [\"50 sky\"]\nstop = 120\nregisters = { hold = \"(red)\" }",
-     "happened: ", " at the end", "print hold", "\n{}\n"},
+     "happened: ", " at the run's end (cycle 120)", "print hold", "\n{}\n", true},
     {"field", "typed = [\"50 sky\"]\nstop = 120\nfield = [{ row = 10, text = \"red blue\" }]",
-     "reads \"", "\"", "field", "10  {}"},
+     "reads \"", "\" at the run's end (cycle 120)", "field", "10  {}", true},
+    {"end cycle", "stop = 120\nend_cycle = 119", "it ended at cycle ", "\n", "print cyccnt",
+     "cyccnt = {}\n", true},
     {"not learned", "stop = 40\nnot_learned = [\"1 ?node ctlstart ?next\"]", ": 1 l", " ",
      "node {}", "{} / 384 ctlstart"},
     {"snapshot", "typed = [\"50 sky\"]\nstop = 120\nsnapshot = true", "first difference at cycle ",
@@ -354,6 +358,7 @@ TEST_P(Reproduce, StopsWhereTheCaseWentWrong) {
   ASSERT_NE(repro.find(goto_mark), std::string::npos) << repro;
   const std::string stop = repro.substr(repro.find(goto_mark) + goto_mark.size());
   EXPECT_EQ(stop.rfind("goto ", 0), 0u) << repro;
+  EXPECT_EQ(stop == "goto end", k.at_end) << repro;
   scratch_->write("commands", stop + "\n" + filled(k.look, quote) + "\nquit\n");
   ASSERT_EQ(test_support::run_program(
                 BIN_DIR "/tarnix-debug", {"SCRIPT", "--console", "DEBUG-CONSOLE.TXT"}, dir,
@@ -407,6 +412,99 @@ TEST(TarnixTest, TheEndCycleAndLearnedNodesReadAsTheRecordAndTheToolsSayThem) {
       EXPECT_NE(r.out.find(c.failure), std::string::npos) << c.name << "\n" << r.out;
     }
   }
+}
+
+// Cases run side by side finish in any order; their lines come in the order of the file
+// (here the first case runs far longer than the others), and so do the JUnit testcases.
+TEST(TarnixTest, ResultsComeInTheOrderOfTheFileWhateverFinishesFirst) {
+  TempDir scratch;
+  const fs::path demo = copy_example(scratch, DEMO_DIR, "demo");
+  test_support::write_file(demo / "TESTS.toml",
+                           "[[case]]\nname = \"a long one\"\nstop = 100000\n"
+                           "[[case]]\nname = \"b\"\nstop = 5\n"
+                           "[[case]]\nname = \"c\"\nstop = 5\nexit = 3\n"
+                           "[[case]]\nname = \"d\"\nstop = 5\n");
+  const Ran r = run_test(scratch, {"demo", "-j", "4", "--junit", "results.xml"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  std::vector<std::string> heads;
+  for (size_t at = 0; at < r.out.size();) {
+    const size_t end = r.out.find('\n', at);
+    const std::string line = r.out.substr(at, end - at);
+    if (line.rfind("ok   ", 0) == 0 || line.rfind("FAIL ", 0) == 0) {
+      heads.push_back(line.substr(0, line.find(" (")));
+    }
+    at = end + 1;
+  }
+  EXPECT_EQ(heads, (std::vector<std::string>{"ok   a long one", "ok   b", "FAIL c", "ok   d"}))
+      << r.out;
+  const std::string xml = scratch.read("results.xml");
+  size_t last = 0;
+  for (const char* name : {"\"a long one\"", "\"b\"", "\"c\"", "\"d\""}) {
+    const size_t at = xml.find(std::string("name=") + name);
+    ASSERT_NE(at, std::string::npos) << name << "\n" << xml;
+    EXPECT_GT(at, last) << name << "\n" << xml;
+    last = at;
+  }
+}
+
+// The JUnit file holds each failure's whole reproduce command, as the console says it: a case
+// name and a scratch folder with characters the shell and XML treat specially (& < > quotes,
+// blanks, a letter beyond ASCII) come through escaped for XML and quoted for the shell, and
+// the command, run by the shell, opens the case's run.
+TEST(TarnixTest, JUnitHoldsTheWholeReproduceCommandEscaped) {
+  TempDir scratch;
+  const fs::path demo = copy_example(scratch, DEMO_DIR, "demo");
+  const std::string name = "sky & <stars> \"quoted\" 'it' caf\xc3\xa9";
+  std::string toml_name;
+  for (char c : name) toml_name += c == '"' ? std::string("\\\"") : std::string(1, c);
+  test_support::write_file(demo / "TESTS.toml",
+                           "[[case]]\nname = \"" + toml_name + "\"\nstop = 40\nexit = 3\n");
+  const fs::path odd = scratch.path() / "tmp & 'odd' <dir>";
+  fs::create_directories(odd);
+  Ran r;
+  {
+    const TmpdirIn tmp(odd);
+    const int status =
+        test_support::run_program(TEST_EXE, {"demo", "--junit", "results.xml"}, scratch.path(),
+                                  scratch.path() / "out.txt", "", scratch.path() / "err.txt");
+    r = {status, scratch.read("out.txt"), scratch.read("err.txt")};
+  }
+  ASSERT_EQ(r.status, 1) << r.out << r.err;
+  const size_t at = r.out.find("  reproduce: ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::string line = r.out.substr(at, r.out.find('\n', at) + 1 - at);
+  EXPECT_NE(line.find(", then at its prompt: goto end\n"), std::string::npos) << line;
+
+  const int parsed = test_support::run_program(
+      SYSTEM_PYTHON,
+      {"-c",
+       "import sys, xml.dom.minidom as m\n"
+       "d = m.parse(sys.argv[1])\n"
+       "for c in d.getElementsByTagName('testcase'):\n"
+       "    sys.stdout.buffer.write(('name: ' + c.getAttribute('name') + '\\n').encode())\n"
+       "    for f in c.getElementsByTagName('failure'):\n"
+       "        sys.stdout.buffer.write(f.firstChild.data.encode())\n",
+       "results.xml"},
+      scratch.path(), scratch.path() / "parsed.txt");
+  ASSERT_EQ(parsed, 0) << scratch.read("results.xml");
+  const std::string xml_text = scratch.read("parsed.txt");
+  EXPECT_EQ(xml_text.rfind("name: " + name + "\n", 0), 0u) << xml_text;
+  EXPECT_NE(xml_text.find(line), std::string::npos) << line << "---\n" << xml_text;
+
+  // The command as the shell runs it: into the kept run, and tarnix-debug on its script.
+  const std::string command =
+      line.substr(std::strlen("  reproduce: "),
+                  line.find(", then at its prompt: ") - std::strlen("  reproduce: "));
+  scratch.write("commands", "goto end\nquit\n");
+  EXPECT_EQ(test_support::run_program("/bin/sh", {"-c", command}, scratch.path(),
+                                      scratch.path() / "debug.txt",
+                                      (scratch.path() / "commands").string()),
+            0)
+      << command;
+  EXPECT_NE(scratch.read("debug.txt").find("the run ended at cycle 40 (the $ was read)"),
+            std::string::npos)
+      << command << "\n"
+      << scratch.read("debug.txt");
 }
 
 }  // namespace
