@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
       "short from their checkpoints. A run that fails is recorded and the sweep goes on.\n"
       "With every run finished it says there is nothing to run, and gathers again only\n"
       "when a run folder changed since the database. Progress shows as a bar on a\n"
-      "terminal, else as a line on standard error every 10 s (runs done, running, time left).\n"
+      "terminal, else as a line on standard error every 10 s (runs done, running, time left\n"
+      "with the gather; then runs gathered). A run's report is made when asked:\n"
+      "tarnix-report OUT/runs/ID, and the page links it once the sweep has run again.\n"
       "A run begun with other inputs than PLAN now asks for (a parameter, the script, the\n"
       "cycles, the engram) is listed and nothing is run, unless --rerun-changed.\n"
       "On a cluster: --emit slurm or --emit parallel writes the tasks, each task runs\n"
@@ -140,17 +142,17 @@ int main(int argc, char** argv) {
   app.footer(
       "Reads:  PLAN, the engram folders and scripts it names\n"
       "Writes: OUT/engrams/ (each engram compiled once), OUT/runs/ID/ (inputs, INPUTS.TXT,\n"
-      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
+      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, STATUS.json),\n"
       "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
       "sweep), and for --gather once the database and page are written, runs pending or not;\n"
-      "1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
-      "nothing is run), runs began with other inputs than PLAN asks for (listed; nothing is\n"
-      "run), an engram could not be compiled, a run could not be run (as when it could not\n"
-      "write its files: a full disk; it is not recorded, and runs again next time) or a file\n"
-      "of OUT could not be written (the line names it and the reason); 2 for a usage error\n"
-      "(the command line itself is wrong); 128 + the signal when a stop signal ended the\n"
-      "sweep.");
+      "1 when PLAN cannot be read or holds mistakes (each named with its line and column,\n"
+      "all at once; nothing is run), runs began with other inputs than PLAN asks for\n"
+      "(listed; nothing is run), an engram could not be compiled, a run could not be run (as\n"
+      "when it could not write its files: a full disk; it is not recorded, and runs again next\n"
+      "time) or a file of OUT could not be written (the line names it and the reason); 2 for a\n"
+      "usage error (the command line itself is wrong); 128 + the signal when a stop signal\n"
+      "ended the sweep (with every run finished, nothing is gathered: run it again).");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 

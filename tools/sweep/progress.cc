@@ -92,10 +92,10 @@ double Progress::gather_left() const {
   if (!gathering_) return static_cast<double>(total_) / kGatherCyclesPerSecond;
   const int64_t all = gather_upto_.empty() ? 0 : gather_upto_.back();
   const double left = static_cast<double>(std::max<int64_t>(all - gathered_cycles_, 0));
-  const auto spent = Clock::now() - gather_begun_;
-  if (spent < kMeasured || gathered_cycles_ <= 0) return left / kGatherCyclesPerSecond;
-  return left * std::chrono::duration<double>(spent).count() /
-         static_cast<double>(gathered_cycles_);
+  const auto spent = Clock::now() - pace_from_;
+  const int64_t read = gathered_cycles_ - pace_from_cycles_;
+  if (pace_from_cycles_ < 0 || spent < kMeasured || read <= 0) return left / kGatherCyclesPerSecond;
+  return left * std::chrono::duration<double>(spent).count() / static_cast<double>(read);
 }
 
 void Progress::runs(size_t done, size_t running, bool run_ended) {
@@ -106,7 +106,6 @@ void Progress::runs(size_t done, size_t running, bool run_ended) {
 
 void Progress::gather_begin() {
   gathering_ = true;
-  gather_begun_ = Clock::now();
   gather_upto_.clear();
   int64_t upto = 0;
   for (const Run& r : plan_.runs) {
@@ -116,6 +115,7 @@ void Progress::gather_begin() {
   }
   gathered_ = 0;
   gathered_cycles_ = 0;
+  pace_from_cycles_ = -1;
 }
 
 void Progress::gathered(size_t runs, int64_t cycle) {
@@ -123,6 +123,12 @@ void Progress::gathered(size_t runs, int64_t cycle) {
   const int64_t before = gathered_ > 0 ? gather_upto_[gathered_ - 1] : 0;
   const int64_t whole = gathered_ < gather_upto_.size() ? gather_upto_[gathered_] : before;
   gathered_cycles_ = std::min(before + std::max<int64_t>(cycle, 0), whole);
+  // The pace from the first word on: what comes before it (the database made, the first
+  // record read whole) is done once.
+  if (pace_from_cycles_ < 0) {
+    pace_from_ = Clock::now();
+    pace_from_cycles_ = gathered_cycles_;
+  }
   show(cycle == 0);
 }
 
@@ -152,7 +158,8 @@ void Progress::draw() {
                   done_, plan_.runs.size(), running_, pace.rate,
                   pace.left >= 0 ? clock_text(pace.left + gather_left()).c_str() : "--:--");
   } else {
-    filled = static_cast<int>(kWidth * gathered_ / runs);
+    const int64_t all = std::max<int64_t>(1, gather_upto_.empty() ? 0 : gather_upto_.back());
+    filled = static_cast<int>(std::min<int64_t>(kWidth, kWidth * gathered_cycles_ / all));
     std::snprintf(text, sizeof text, "gathering: %zu of %zu runs, %s left", gathered_,
                   plan_.runs.size(), clock_text(gather_left()).c_str());
   }

@@ -63,7 +63,7 @@ class Progress {
   ProgressOptions options_;
   std::ostream& say_;
   using Clock = std::chrono::steady_clock;
-  Clock::time_point runs_begun_ = Clock::now(), gather_begun_, last_draw_;
+  Clock::time_point runs_begun_ = Clock::now(), last_draw_;
   // Off a terminal, the first line comes a period after the start: a short sweep says none.
   Clock::time_point last_line_ = Clock::now();
   int64_t total_ = 0;  // the plan's cycles, every run's
@@ -74,6 +74,9 @@ class Progress {
   std::vector<int64_t> gather_upto_;
   size_t gathered_ = 0;
   int64_t gathered_cycles_ = 0;
+  // Where the gather's pace is measured from: the first word of how far it has come.
+  Clock::time_point pace_from_;
+  int64_t pace_from_cycles_ = -1;
 };
 
 // The cycle the run in `dir` has reached, from the end of its record (0 when none yet).
