@@ -29,11 +29,11 @@ struct Mistakes {
   void note(const toml::source_region& at, const std::string& what) {
     found.emplace_back(what, static_cast<int>(at.begin.line), static_cast<int>(at.begin.column));
   }
-  // Runs `check`; false, with the mistake it threw noted, when it failed.
+  // Runs `checked`; false, with the mistake it threw noted, when it failed.
   template <class F>
-  bool check(F&& check) {
+  bool check(F&& checked) {
     try {
-      check();
+      checked();
       return true;
     } catch (const PlanError& e) {
       found.push_back(e);
@@ -147,7 +147,10 @@ std::vector<Axis> read_params(const toml::node* node, bool lists_allowed, Mistak
     m.note(node->source(), "[param] must be a table of PARAM.TXT values by name");
     return axes;
   }
-  for (const auto& [name, value] : in_file_order(*t)) {
+  for (const auto& entry : in_file_order(*t)) {
+    // Named apart: the checks' lambdas take them.
+    const std::string& name = entry.first;
+    const toml::node* value = entry.second;
     const int index = tarnix::param_index(name);
     if (index < 0) {
       const std::string near = near_param(name);
