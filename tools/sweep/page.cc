@@ -131,6 +131,7 @@ const char kStyle[] =
     "fieldset{display:inline-block;margin:0 0.5em 0.5em 0;vertical-align:top}\n"
     ".swatch{display:inline-block;width:0.8em;height:0.8em;margin-right:4px}\n"
     "tr.failed td{background:#fdd}\n"
+    "#runs code{overflow-wrap:anywhere;font-size:0.9em}\n"
     ".wide{max-width:100%;overflow-x:auto}\n"
     "#printed td{max-width:24em}\n"
     ".answer{display:inline-block;white-space:pre-wrap;overflow-wrap:anywhere;background:#eef2f8;"
