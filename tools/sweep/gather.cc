@@ -130,7 +130,11 @@ void add_cycle(const json& j, const std::string& id, const engram_model::RunFold
   }
 }
 
-RecordSummary add_record(const fs::path& dir, const std::string& id, Statements& st) {
+// Record lines read between two words of how far the reading has come.
+constexpr size_t kLinesBetweenTicks = 16384;
+
+RecordSummary add_record(const fs::path& dir, const std::string& id, Statements& st,
+                         const std::function<void(int64_t cycle)>& tick) {
   RecordSummary summary;
   const auto text = tarnix::read_file(dir / kRecordFile);
   if (!text) return summary;
@@ -154,19 +158,23 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
       names.nodelimit = summary.totals["nodelimit"].get<int32_t>();
   }
   std::optional<Typed> last_input;
+  size_t read = 0;
   for (const std::string_view line : tarnix_record::lines_of(*text)) {
     if (!line.starts_with("{\"cycle\":")) continue;
     const json j = json::parse(line.begin(), line.end(), nullptr, false);
-    if (j.is_object()) add_cycle(j, id, names, last_input, st);
+    if (!j.is_object()) continue;
+    add_cycle(j, id, names, last_input, st);
+    if (++read % kLinesBetweenTicks == 0 && tick) tick(std::max<int64_t>(1, int64_of(j, "cycle")));
   }
   summary.end_cycle = tarnix_record::end_cycle_of(*text);
   return summary;
 }
 
 // The run's row and rows; false when the run has not finished.
-bool add_run(Statement& insert, const Run& run, const Layout& layout, Statements& st) {
+bool add_run(Statement& insert, const Run& run, const Layout& layout, Statements& st,
+             const std::function<void(int64_t cycle)>& tick) {
   const fs::path dir = run_dir(layout, run);
-  const RecordSummary record = add_record(dir, run.id, st);
+  const RecordSummary record = add_record(dir, run.id, st, tick);
   json status;
   if (finished(dir)) status = json::parse(read_text(dir / kStatusFile), nullptr, false);
   int i = 5;
@@ -238,7 +246,8 @@ std::vector<std::string> runs_columns(const Plan& plan) {
   return columns;
 }
 
-std::vector<size_t> gather(const Plan& plan, const Layout& layout, const fs::path& db_path) {
+std::vector<size_t> gather(const Plan& plan, const Layout& layout, const fs::path& db_path,
+                           const GatherProgress& progress) {
   remove_stale_scratch(db_path);
   const RemovedAtEnd tmp{db_path.string() + ".tmp" + std::to_string(::getpid())};
   std::vector<size_t> unfinished;
@@ -258,7 +267,10 @@ std::vector<size_t> gather(const Plan& plan, const Layout& layout, const fs::pat
     Statement insert(db, sql + ")");
     Statements st(db);
     for (size_t i = 0; i < plan.runs.size(); ++i) {
-      if (!add_run(insert, plan.runs[i], layout, st)) unfinished.push_back(i);
+      std::function<void(int64_t)> tick;
+      if (progress) tick = [&progress, i](int64_t cycle) { progress(i, cycle); };
+      if (!add_run(insert, plan.runs[i], layout, st, tick)) unfinished.push_back(i);
+      if (progress) progress(i + 1, 0);
     }
     db.exec("CREATE INDEX learned_run ON learned (run, cycle)");
     db.exec("CREATE INDEX printed_run ON printed (run, cycle)");

@@ -16,6 +16,7 @@
 #include "tools/sweep/page.h"
 #include "tools/sweep/plan.h"
 #include "tools/sweep/pool.h"
+#include "tools/sweep/progress.h"
 #include "tools/sweep/runner.h"
 #include "tools/sweep/stop.h"
 #include "tools/sweep/summary.h"
@@ -25,26 +26,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The database and the page from the run folders, then what became of the runs: on standard
-// output where they went, on standard error which have not finished. 1 when the database or
-// the page cannot be written.
+// The database and the page from the run folders, shown on `progress` as it goes, then what
+// became of the runs: on standard output where they went (and how many of them the sweep
+// `ran`, how many it `kept`), on standard error which have not finished and which folders the
+// plan no longer has. 1 when the database or the page cannot be written.
 int gather_all(const sweep::Plan& plan, const sweep::Layout& layout, sweep::Gathered how,
-               const std::string& command) {
+               const std::string& command, sweep::Progress& progress, size_t ran = 0,
+               size_t kept = 0) {
   const fs::path db = layout.out / sweep::kDatabaseFile;
   std::vector<size_t> unfinished;
   try {
-    unfinished = sweep::gather(plan, layout, db);
+    progress.gather_begin();
+    unfinished = sweep::gather(plan, layout, db, [&progress](size_t runs, int64_t cycle) {
+      progress.gathered(runs, cycle);
+    });
     sweep::write_page(db, layout.out / sweep::kPageFile);
+    progress.end();
   } catch (const sweep::DatabaseError& e) {
+    progress.end();
     // The page reads the database the gather wrote.
     std::cerr << "tarnix-sweep: cannot read " << db.string() << ": " << e.reason() << "\n";
     return 1;
   } catch (const std::exception& e) {
+    progress.end();
     std::cerr << "tarnix-sweep: " << e.what() << "\n";
     return 1;
   }
-  std::cout << sweep::gathered_line(plan, layout, how);
-  std::cerr << sweep::pending_line(plan, unfinished, command);
+  std::cout << sweep::gathered_line(plan, layout, how, ran, kept);
+  std::cerr << sweep::pending_line(plan, unfinished, command)
+            << sweep::not_in_plan_line(plan, layout);
   return 0;
 }
 
@@ -58,6 +68,13 @@ std::chrono::milliseconds progress_period(std::chrono::milliseconds otherwise) {
   const double seconds = std::strtod(set, &end);
   if (end == set || *end != '\0' || !(seconds >= 0 && seconds < 1e6)) return otherwise;
   return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+// Every mistake of the plan, a line each in the file's order: nothing is run.
+int plan_mistakes(const std::string& plan_file, const sweep::PlanErrors& e) {
+  for (const sweep::PlanError& m : e.mistakes)
+    std::cerr << plan_file << ":" << m.line << ":" << m.column << ": error: " << m.what() << "\n";
+  return 1;
 }
 
 // Runs begun with other inputs than the plan asks for: nothing is run or written.
@@ -77,7 +94,9 @@ int main(int argc, char** argv) {
       "short from their checkpoints. A run that fails is recorded and the sweep goes on.\n"
       "With every run finished it says there is nothing to run, and gathers again only\n"
       "when a run folder changed since the database. Progress shows as a bar on a\n"
-      "terminal, else as a line on standard error every 10 s (runs done, running, time left).\n"
+      "terminal, else as a line on standard error every 10 s (runs done, running, time left\n"
+      "with the gather; then runs gathered). A run's report is made when asked:\n"
+      "tarnix-report OUT/runs/ID, and the page links it once the sweep has run again.\n"
       "A run begun with other inputs than PLAN now asks for (a parameter, the script, the\n"
       "cycles, the engram) is listed and nothing is run, unless --rerun-changed.\n"
       "On a cluster: --emit slurm or --emit parallel writes the tasks, each task runs\n"
@@ -123,17 +142,17 @@ int main(int argc, char** argv) {
   app.footer(
       "Reads:  PLAN, the engram folders and scripts it names\n"
       "Writes: OUT/engrams/ (each engram compiled once), OUT/runs/ID/ (inputs, INPUTS.TXT,\n"
-      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
+      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, STATUS.json),\n"
       "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
       "sweep), and for --gather once the database and page are written, runs pending or not;\n"
-      "1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
-      "nothing is run), runs began with other inputs than PLAN asks for (listed; nothing is\n"
-      "run), an engram could not be compiled, a run could not be run (as when it could not\n"
-      "write its files: a full disk; it is not recorded, and runs again next time) or a file\n"
-      "of OUT could not be written (the line names it and the reason); 2 for a usage error\n"
-      "(the command line itself is wrong); 128 + the signal when a stop signal ended the\n"
-      "sweep.");
+      "1 when PLAN cannot be read or holds mistakes (each named with its line and column,\n"
+      "all at once; nothing is run), runs began with other inputs than PLAN asks for\n"
+      "(listed; nothing is run), an engram could not be compiled, a run could not be run (as\n"
+      "when it could not write its files: a full disk; it is not recorded, and runs again next\n"
+      "time) or a file of OUT could not be written (the line names it and the reason); 2 for a\n"
+      "usage error (the command line itself is wrong); 128 + the signal when a stop signal\n"
+      "ended the sweep (with every run finished, nothing is gathered: run it again).");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
@@ -146,9 +165,8 @@ int main(int argc, char** argv) {
   sweep::Plan plan;
   try {
     plan = sweep::read_plan(plan_file);
-  } catch (const sweep::PlanError& e) {
-    std::cerr << plan_file << ":" << e.line << ":" << e.column << ": error: " << e.what() << "\n";
-    return 1;
+  } catch (const sweep::PlanErrors& e) {
+    return plan_mistakes(plan_file, e);
   }
   fs::path out_dir = out;
   if (out.empty()) out_dir = fs::path(plan_file).replace_extension();
@@ -193,17 +211,20 @@ int main(int argc, char** argv) {
   // How to run what has not finished, as the sweep was asked for.
   const std::string command = "tarnix-sweep " + sweep::shell_word(plan_file) +
                               (out.empty() ? "" : " -o " + sweep::shell_word(out));
+  sweep::ProgressOptions shown;
+  shown.bar = ::isatty(STDERR_FILENO) == 1;
+  shown.lines_every = progress_period(shown.lines_every);
+  sweep::Progress progress(plan, layout, shown, std::cerr);
   if (gather_only)
-    return tarnix_cli::checked_output(gather_all(plan, layout, sweep::Gathered::now, command));
+    return tarnix_cli::checked_output(
+        gather_all(plan, layout, sweep::Gathered::now, command, progress));
 
   sweep::PoolOptions options;
   options.jobs = jobs;
-  options.progress = ::isatty(STDERR_FILENO) == 1;
   options.rerun_changed = rerun_changed;
-  options.lines_every = progress_period(options.lines_every);
   sweep::PoolEnd pool;
   try {
-    pool = sweep::run_pool(plan, layout, options, std::cerr);
+    pool = sweep::run_pool(plan, layout, options, progress, std::cerr);
   } catch (const sweep::ChangedRuns& e) {
     return refused(e);
   }
@@ -212,9 +233,11 @@ int main(int argc, char** argv) {
   const bool nothing_ran = pool.status == 0 && pool.started == 0;
   if (nothing_ran && sweep::gathered_already(plan, layout)) {
     std::cout << sweep::gathered_line(plan, layout, sweep::Gathered::already);
+    std::cerr << sweep::not_in_plan_line(plan, layout);
     return tarnix_cli::checked_output(0);
   }
-  const int gathered = gather_all(
-      plan, layout, nothing_ran ? sweep::Gathered::nothing_ran : sweep::Gathered::now, command);
+  const int gathered =
+      gather_all(plan, layout, nothing_ran ? sweep::Gathered::nothing_ran : sweep::Gathered::now,
+                 command, progress, pool.finished - pool.kept, pool.kept);
   return tarnix_cli::checked_output(pool.status != 0 ? pool.status : gathered);
 }

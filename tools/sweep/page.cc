@@ -9,6 +9,7 @@
 #include "host/pages/page_parts.h"
 #include "tools/report/series.h"
 #include "tools/sweep/database.h"
+#include "tools/sweep/emit.h"
 #include "tools/sweep/folders.h"
 #include "tools/sweep/gather.h"
 
@@ -154,6 +155,7 @@ const char kStyle[] =
     "fieldset{display:inline-block;margin:0 0.5em 0.5em 0;vertical-align:top}\n"
     ".swatch{display:inline-block;width:0.8em;height:0.8em;margin-right:4px}\n"
     "tr.failed td{background:#fdd}\n"
+    "#runs code{overflow-wrap:anywhere;font-size:0.9em}\n"
     ".wide{max-width:100%;overflow-x:auto}\n"
     "#runs td.wrap{overflow-wrap:anywhere}#runs td:first-child{white-space:nowrap}\n"
     "#printed td{max-width:24em}.at{color:#666;margin-right:4px}\n"
@@ -265,8 +267,15 @@ const char kScript[] =
           }
           tr.appendChild(td);
         });
-        var link = el('a', 'report'); link.href = 'runs/' + r.id + '/REPORT.html';
-        var td = el('td', undefined, 'wrap'); td.appendChild(link); tr.appendChild(td);
+        // A run's report where one was made, else the command that makes it.
+        var td = el('td', undefined, 'wrap');
+        if (d.reports[r.id]) {
+          var link = el('a', 'report'); link.href = 'runs/' + r.id + '/REPORT.html';
+          td.appendChild(link);
+        } else {
+          td.appendChild(el('code', d.make_report + r.id));
+        }
+        tr.appendChild(td);
         t.appendChild(tr);
       });
     }
@@ -373,6 +382,19 @@ const char kScript[] =
     update();
 )JS";
 
+// The runs whose folder beside the page holds a report, and the command that makes one for
+// the others ("tarnix-report OUT/runs/" before the run's id).
+void add_reports(const std::filesystem::path& page, json& data) {
+  const std::filesystem::path runs = page.parent_path() / "runs";
+  data["reports"] = json::object();
+  for (const json& r : data["runs"]) {
+    const std::string id = r["id"].get<std::string>();
+    std::error_code ec;
+    if (std::filesystem::exists(runs / id / "REPORT.html", ec)) data["reports"][id] = true;
+  }
+  data["make_report"] = "tarnix-report " + shell_word(runs.string()) + "/";
+}
+
 }  // namespace
 
 void write_page(const std::filesystem::path& db_path, const std::filesystem::path& page) {
@@ -380,6 +402,7 @@ void write_page(const std::filesystem::path& db_path, const std::filesystem::pat
   std::vector<std::string> params, typed_words;
   json data = json::object();
   data["runs"] = read_runs(db, params);
+  add_reports(page, data);
   data["params"] = params;
   data["measures"] = read_measures(db, data["runs"].size());
   data["printed"] = read_printed(db, typed_words);
@@ -393,7 +416,8 @@ void write_page(const std::filesystem::path& db_path, const std::filesystem::pat
       << "<p>Colour the lines by <select id=\"colour-by\"></select> <span "
          "id=\"legend\"></span></p>\n"
       << "<h2 id=\"runs-title\">Runs</h2>\n<p class=\"note\">Click a column's title to sort by "
-         "it; each run's own report is linked.</p>\n<table id=\"runs\"></table>\n"
+         "it. A run's own report is linked once made: run the command in its row, then the "
+         "sweep again.</p>\n<table id=\"runs\"></table>\n"
       << "<h2 id=\"plots-title\">Over the cycles</h2>\n<p class=\"note\">One line per run. Drag "
          "across a plot to zoom in, double-click to zoom out. Long runs are thinned to the "
          "lowest and highest value of each span of cycles.</p>\n<div class=\"plots\">\n";

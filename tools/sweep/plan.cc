@@ -21,6 +21,27 @@ namespace {
   throw PlanError(what, static_cast<int>(at.begin.line), static_cast<int>(at.begin.column));
 }
 
+// The mistakes found so far. A check that fails leaves its value out and the reading goes on,
+// so that one reading names every mistake a plan holds.
+struct Mistakes {
+  std::vector<PlanError> found;
+
+  void note(const toml::source_region& at, const std::string& what) {
+    found.emplace_back(what, static_cast<int>(at.begin.line), static_cast<int>(at.begin.column));
+  }
+  // Runs `checked`; false, with the mistake it threw noted, when it failed.
+  template <class F>
+  bool check(F&& checked) {
+    try {
+      checked();
+      return true;
+    } catch (const PlanError& e) {
+      found.push_back(e);
+      return false;
+    }
+  }
+};
+
 // Entries of a table in the order the file writes them: toml++ keeps them sorted by key.
 std::vector<std::pair<std::string, const toml::node*>> in_file_order(const toml::table& t) {
   std::vector<std::pair<std::string, const toml::node*>> entries;
@@ -40,6 +61,22 @@ std::string near_param(const std::string& typed) {
     return std::string(": did you mean ") + now + "?";
   }
   return tarnix_cli::did_you_mean(typed, param_names());
+}
+
+// The keys a plan takes, and those a [[run]] table takes.
+const std::vector<std::string> kPlanKeys = {"engrams", "scripts", "cycles", "param", "run"};
+const std::vector<std::string> kRunKeys = {"engram", "script", "cycles", "param"};
+
+// The key of `t` that is none of `known` (said as such), with a did-you-mean that names
+// `key`: `key` missing is then not said a second time.
+bool misspelt(const toml::table& t, const std::string& key, const std::vector<std::string>& known) {
+  for (auto&& [k, v] : t) {
+    const std::string typed(k.str());
+    if (std::find(known.begin(), known.end(), typed) != known.end()) continue;
+    const std::string* near = tarnix_cli::nearest_name(typed, known);
+    if (near != nullptr && *near == key) return true;
+  }
+  return false;
 }
 
 std::string known_names() {
@@ -101,39 +138,59 @@ struct Axis {
   bool swept;
 };
 
-std::vector<Axis> read_params(const toml::node* node, bool lists_allowed) {
+// The parameters a [param] table sets; an entry with a mistake is noted and left out.
+std::vector<Axis> read_params(const toml::node* node, bool lists_allowed, Mistakes& m) {
   std::vector<Axis> axes;
   if (node == nullptr) return axes;
   const toml::table* t = node->as_table();
-  if (t == nullptr) fail(node->source(), "[param] must be a table of PARAM.TXT values by name");
-  for (const auto& [name, value] : in_file_order(*t)) {
+  if (t == nullptr) {
+    m.note(node->source(), "[param] must be a table of PARAM.TXT values by name");
+    return axes;
+  }
+  for (const auto& entry : in_file_order(*t)) {
+    // Named apart: the checks' lambdas take them.
+    const std::string& name = entry.first;
+    const toml::node* value = entry.second;
     const int index = tarnix::param_index(name);
     if (index < 0) {
       const std::string near = near_param(name);
-      fail(value->source(), "no PARAM.TXT number is called " + name +
-                                (near.empty() ? " (they are " + known_names() + ")" : near));
+      m.note(value->source(), "no PARAM.TXT number is called " + name +
+                                  (near.empty() ? " (they are " + known_names() + ")" : near));
+      continue;
     }
     Axis axis{name, index, {}, false};
+    bool whole = true;
     if (const toml::array* list = value->as_array()) {
-      if (!lists_allowed)
-        fail(value->source(), "a list of values sweeps only without [[run]] tables: give " + name +
-                                  " one value here");
-      if (list->empty()) fail(value->source(), name + " lists no value");
-      for (const toml::node& v : *list) axis.values.push_back(int32_of(v, name));
+      if (!lists_allowed) {
+        m.note(value->source(), "a list of values sweeps only without [[run]] tables: give " +
+                                    name + " one value here");
+        continue;
+      }
+      if (list->empty()) whole = m.check([&] { fail(value->source(), name + " lists no value"); });
+      for (const toml::node& v : *list)
+        whole = m.check([&] { axis.values.push_back(int32_of(v, name)); }) && whole;
       axis.swept = true;
     } else {
-      axis.values.push_back(int32_of(*value, name));
+      whole = m.check([&] { axis.values.push_back(int32_of(*value, name)); });
     }
-    axes.push_back(std::move(axis));
+    if (whole) axes.push_back(std::move(axis));
   }
   return axes;
 }
 
-const toml::array& string_list(const toml::node& n, const std::string& what) {
+// The entries of a list of paths that are strings; the mistakes noted.
+std::vector<const toml::node*> string_list(const toml::node& n, const std::string& what,
+                                           Mistakes& m) {
+  std::vector<const toml::node*> entries;
   const toml::array* list = n.as_array();
-  if (list == nullptr || list->empty()) fail(n.source(), what + " must be a list of paths");
-  for (const toml::node& v : *list) string_of(v, what + "'s entries");
-  return *list;
+  if (list == nullptr || list->empty()) {
+    m.note(n.source(), what + " must be a list of paths");
+    return entries;
+  }
+  for (const toml::node& v : *list) {
+    if (m.check([&] { string_of(v, what + "'s entries"); })) entries.push_back(&v);
+  }
+  return entries;
 }
 
 int64_t read_cycles(const toml::node& n) {
@@ -148,6 +205,7 @@ struct Builder {
   Plan& plan;
   fs::path base;
   std::map<std::string, std::array<int32_t, tarnix::kParamCount>> engram_params;
+  Mistakes mistakes;
 
   const std::array<int32_t, tarnix::kParamCount>& engram(const toml::node& n, Run& run) {
     run.engram = string_of(n, "engram");
@@ -183,28 +241,40 @@ void add_name(Plan& plan, const std::string& name) {
 // Every combination: engram, then script, then each list in the plan's order, the last
 // changing fastest.
 void combinations(const toml::table& t, Builder& b) {
+  Mistakes& m = b.mistakes;
   const toml::node* engrams = t.get("engrams");
   const toml::node* scripts = t.get("scripts");
-  if (engrams == nullptr) throw PlanError("the plan names no engrams (engrams = [...])", 1, 1);
-  if (scripts == nullptr) throw PlanError("the plan names no scripts (scripts = [...])", 1, 1);
   const toml::node* cycles = t.get("cycles");
-  if (cycles == nullptr) throw PlanError("the plan gives no cycles (cycles = N)", 1, 1);
-  const int64_t end = read_cycles(*cycles);
-  const std::vector<Axis> axes = read_params(t.get("param"), true);
+  const auto missing = [&](const toml::node* n, const char* key, const char* what) {
+    if (n == nullptr && !misspelt(t, key, kPlanKeys)) m.found.emplace_back(what, 1, 1);
+  };
+  missing(engrams, "engrams", "the plan names no engrams (engrams = [...])");
+  missing(scripts, "scripts", "the plan names no scripts (scripts = [...])");
+  missing(cycles, "cycles", "the plan gives no cycles (cycles = N)");
+  int64_t end = 0;
+  if (cycles != nullptr) m.check([&] { end = read_cycles(*cycles); });
+  const std::vector<Axis> axes = read_params(t.get("param"), true, m);
   for (const Axis& a : axes) add_name(b.plan, a.name);
-  const toml::array& engram_list = string_list(*engrams, "engrams");
-  const toml::array& script_list = string_list(*scripts, "scripts");
-  for (const toml::node& s : script_list) {
+  std::vector<const toml::node*> engram_list, script_list;
+  if (engrams != nullptr) engram_list = string_list(*engrams, "engrams", m);
+  if (scripts != nullptr) script_list = string_list(*scripts, "scripts", m);
+  // Each one checked once, before any run is made of them.
+  for (const toml::node* e : engram_list) {
     Run probe;
-    b.script(s, probe);
+    m.check([&] { b.engram(*e, probe); });
   }
-  for (const toml::node& e : engram_list) {
-    for (const toml::node& s : script_list) {
+  for (const toml::node* s : script_list) {
+    Run probe;
+    m.check([&] { b.script(*s, probe); });
+  }
+  if (!m.found.empty()) return;
+  for (const toml::node* e : engram_list) {
+    for (const toml::node* s : script_list) {
       std::vector<size_t> at(axes.size(), 0);
       for (bool more = true; more;) {
         Run run;
-        const auto own = b.engram(e, run);
-        b.script(s, run);
+        const auto own = b.engram(*e, run);
+        b.script(*s, run);
         run.cycles = end;
         std::map<std::string, int32_t> set;
         for (size_t i = 0; i < axes.size(); ++i) set[axes[i].name] = axes[i].values[at[i]];
@@ -225,44 +295,62 @@ void combinations(const toml::table& t, Builder& b) {
 // [[run]] tables: each names its engram, script and parameters; [param] and cycles at the top
 // are every run's defaults.
 void listed_runs(const toml::table& t, const toml::array& list, Builder& b) {
+  Mistakes& m = b.mistakes;
   for (const char* key : {"engrams", "scripts"}) {
     if (const toml::node* n = t.get(key))
-      fail(n->source(), std::string(key) + " sweeps; with [[run]] tables each run names its own");
+      m.note(n->source(), std::string(key) + " sweeps; with [[run]] tables each run names its own");
   }
+  const toml::node* plan_cycles = t.get("cycles");
   int64_t default_cycles = 0;
-  if (const toml::node* n = t.get("cycles")) default_cycles = read_cycles(*n);
-  const std::vector<Axis> defaults = read_params(t.get("param"), false);
+  if (plan_cycles != nullptr) m.check([&] { default_cycles = read_cycles(*plan_cycles); });
+  const std::vector<Axis> defaults = read_params(t.get("param"), false, m);
   for (const Axis& a : defaults) add_name(b.plan, a.name);
   std::vector<std::vector<Axis>> own_params;
   for (const toml::node& entry : list) {
+    own_params.emplace_back();
     const toml::table* r = entry.as_table();
-    if (r == nullptr) fail(entry.source(), "run must be a table");
-    for (const auto& [key, value] : in_file_order(*r)) {
-      if (key != "engram" && key != "script" && key != "cycles" && key != "param")
-        fail(value->source(),
-             "a run takes engram, script, cycles and param, not " + key +
-                 tarnix_cli::did_you_mean(key, {"engram", "script", "cycles", "param"}));
+    if (r == nullptr) {
+      m.note(entry.source(), "run must be a table");
+      continue;
     }
-    own_params.push_back(read_params(r->get("param"), false));
+    for (const auto& [key, value] : in_file_order(*r)) {
+      if (std::find(kRunKeys.begin(), kRunKeys.end(), key) == kRunKeys.end())
+        m.note(value->source(), "a run takes engram, script, cycles and param, not " + key +
+                                    tarnix_cli::did_you_mean(key, kRunKeys));
+    }
+    own_params.back() = read_params(r->get("param"), false, m);
     for (const Axis& a : own_params.back()) add_name(b.plan, a.name);
   }
   size_t i = 0;
   for (const toml::node& entry : list) {
-    const toml::table& r = *entry.as_table();
+    const toml::table* r = entry.as_table();
+    if (r == nullptr) {
+      ++i;
+      continue;
+    }
     Run run;
-    const toml::node* engram = r.get("engram");
-    const toml::node* script = r.get("script");
-    if (engram == nullptr) fail(entry.source(), "this run names no engram");
-    if (script == nullptr) fail(entry.source(), "this run names no script");
-    const auto own = b.engram(*engram, run);
-    b.script(*script, run);
+    const toml::node* engram = r->get("engram");
+    const toml::node* script = r->get("script");
+    const toml::node* cycles = r->get("cycles");
+    if (engram == nullptr && !misspelt(*r, "engram", kRunKeys))
+      m.note(entry.source(), "this run names no engram");
+    if (script == nullptr && !misspelt(*r, "script", kRunKeys))
+      m.note(entry.source(), "this run names no script");
+    if (cycles == nullptr && plan_cycles == nullptr && !misspelt(*r, "cycles", kRunKeys) &&
+        !misspelt(t, "cycles", kPlanKeys))
+      m.note(entry.source(), "this run gives no cycles, nor does the plan");
+    std::array<int32_t, tarnix::kParamCount> own{};
+    bool whole = engram != nullptr && script != nullptr;
+    if (engram != nullptr) whole = m.check([&] { own = b.engram(*engram, run); }) && whole;
+    if (script != nullptr) whole = m.check([&] { b.script(*script, run); }) && whole;
     run.cycles = default_cycles;
-    if (const toml::node* n = r.get("cycles")) run.cycles = read_cycles(*n);
-    if (run.cycles == 0) fail(entry.source(), "this run gives no cycles, nor does the plan");
-    std::map<std::string, int32_t> set;
-    for (const Axis& a : defaults) set[a.name] = a.values[0];
-    for (const Axis& a : own_params[i]) set[a.name] = a.values[0];
-    b.finish(run, own, set);
+    if (cycles != nullptr) whole = m.check([&] { run.cycles = read_cycles(*cycles); }) && whole;
+    if (whole && run.cycles > 0) {
+      std::map<std::string, int32_t> set;
+      for (const Axis& a : defaults) set[a.name] = a.values[0];
+      for (const Axis& a : own_params[i]) set[a.name] = a.values[0];
+      b.finish(run, own, set);
+    }
     ++i;
   }
 }
@@ -270,6 +358,13 @@ void listed_runs(const toml::table& t, const toml::array& list, Builder& b) {
 }  // namespace
 
 std::vector<std::string> param_names() { return tarnix::param_names(); }
+
+PlanErrors::PlanErrors(std::vector<PlanError> found)
+    : std::runtime_error(found.empty() ? "" : found.front().what()), mistakes(std::move(found)) {
+  std::stable_sort(mistakes.begin(), mistakes.end(), [](const PlanError& a, const PlanError& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+}
 
 Plan read_plan(const fs::path& file) {
   Plan plan;
@@ -279,23 +374,27 @@ Plan read_plan(const fs::path& file) {
     t = toml::parse_file(plan.file.string());
   } catch (const toml::parse_error& e) {
     const auto& at = e.source().begin;
-    throw PlanError(std::string(e.description()), static_cast<int>(at.line),
-                    static_cast<int>(at.column));
+    throw PlanErrors({PlanError(std::string(e.description()), static_cast<int>(at.line),
+                                static_cast<int>(at.column))});
   }
+  Builder b{plan, plan.file.parent_path(), {}, {}};
   for (const auto& [key, value] : in_file_order(t)) {
-    if (key != "engrams" && key != "scripts" && key != "cycles" && key != "param" && key != "run")
-      fail(value->source(),
-           "a plan takes engrams, scripts, cycles, [param] and [[run]], not " + key +
-               tarnix_cli::did_you_mean(key, {"engrams", "scripts", "cycles", "param", "run"}));
+    if (std::find(kPlanKeys.begin(), kPlanKeys.end(), key) == kPlanKeys.end())
+      b.mistakes.note(value->source(),
+                      "a plan takes engrams, scripts, cycles, [param] and [[run]], not " + key +
+                          tarnix_cli::did_you_mean(key, kPlanKeys));
   }
-  Builder b{plan, plan.file.parent_path(), {}};
   if (const toml::node* runs = t.get("run")) {
     const toml::array* list = runs->as_array();
-    if (list == nullptr || list->empty()) fail(runs->source(), "run must be [[run]] tables");
-    listed_runs(t, *list, b);
+    if (list == nullptr || list->empty()) {
+      b.mistakes.note(runs->source(), "run must be [[run]] tables");
+    } else {
+      listed_runs(t, *list, b);
+    }
   } else {
     combinations(t, b);
   }
+  if (!b.mistakes.found.empty()) throw PlanErrors(std::move(b.mistakes.found));
   const size_t width = std::max<size_t>(3, std::to_string(plan.runs.size()).size());
   for (size_t i = 0; i < plan.runs.size(); ++i) {
     std::string id = std::to_string(i + 1);

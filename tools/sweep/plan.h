@@ -19,6 +19,13 @@ struct PlanError : std::runtime_error {
   int line, column;
 };
 
+// Every mistake found in a plan, in the file's order (by line, then column); what() is the
+// first one's text.
+struct PlanErrors : std::runtime_error {
+  explicit PlanErrors(std::vector<PlanError> found);
+  std::vector<PlanError> mistakes;
+};
+
 // One PARAM.TXT number set by the plan: its register name and its place in the file (0..9).
 struct ParamValue {
   std::string name;
@@ -42,7 +49,8 @@ struct Plan {
   std::vector<Run> runs;
 };
 
-// Reads and checks the plan at `file`; throws PlanError.
+// Reads and checks the plan at `file`; throws PlanErrors naming every mistake it holds (after
+// a TOML syntax error, that one alone).
 Plan read_plan(const std::filesystem::path& file);
 
 // The register name of each PARAM.TXT number, in the file's order.

@@ -123,8 +123,6 @@ int run_one(const Run& run, const Layout& layout, bool rerun_changed, std::ostre
       if (!unwritten.empty())
         throw std::runtime_error(unwritten + " (" + (dir / kErrorsFile).string() + ")");
     }
-    // The run's own page; a run whose record could not be read simply has none.
-    tarnix_process::run(child(layout.bin / "tarnix-report", {}, dir, dir / "REPORT.log"), error);
     nlohmann::json st = {{"exit_status", status},
                          {"wall_time", std::stod(shown)},
                          {"message", status == 0 ? "" : failure_message(dir)}};

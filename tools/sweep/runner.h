@@ -10,8 +10,9 @@ namespace sweep {
 
 // Makes the run's folder ready (make_run_folders), then, unless the run has finished, runs
 // tarnix-replay there (resumed from the run's checkpoint when an earlier attempt was cut),
-// writes the run's report and, last, STATUS.json with its exit status, wall time and, for a
-// failed run, the engine's message. Returns 0 when the run is finished (done or failed),
+// then writes STATUS.json with its exit status, wall time and, for a failed run, the engine's
+// message. The run's report is made when asked (tarnix-report on its folder), not here: it
+// takes longer than many runs. Returns 0 when the run is finished (done or failed),
 // 128 + the signal when a stop signal cut it, 1 when the sweep could not run it (`say` tells
 // why), as when the run could not write its files. Throws ChangedRuns when the run began with
 // other inputs and not `rerun_changed`.

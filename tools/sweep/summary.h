@@ -18,8 +18,20 @@ enum class Gathered {
 
 // "tarnix-sweep: 24 runs in OUT/results.sqlite and OUT/SWEEP.html",
 // "tarnix-sweep: nothing to run: 24 runs finished; gathered into ...",
-// "tarnix-sweep: nothing to run: 24 runs finished and gathered in ...".
-std::string gathered_line(const Plan& plan, const Layout& layout, Gathered how);
+// "tarnix-sweep: nothing to run: 24 runs finished and gathered in ...". Gathered now after a
+// sweep that found `kept` runs finished before it and finished `ran` more, it says so first:
+// "tarnix-sweep: 6 runs run, 12 kept; 18 runs in ...".
+std::string gathered_line(const Plan& plan, const Layout& layout, Gathered how, size_t ran = 0,
+                          size_t kept = 0);
+
+// Why a stop signal ended the sweep, and what to do: "tarnix-sweep: stopped with 5 of 24 runs
+// finished; run it again to go on", or, the runs all finished, how to gather them.
+std::string stopped_line(size_t finished, size_t runs);
+
+// The folders of OUT/runs that the plan has no run for (a script or a parameter value taken
+// out): "tarnix-sweep: runs 013-018 are not in the plan any more: their folders are kept, the
+// database leaves them out", or "" when there are none.
+std::string not_in_plan_line(const Plan& plan, const Layout& layout);
 
 // "tarnix-sweep: 12 runs pending: 001-012; run tarnix-sweep plan.toml to run them", or ""
 // when every run has finished. `unfinished` are places in plan.runs, ascending; runs next to

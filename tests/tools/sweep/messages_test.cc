@@ -213,33 +213,101 @@ TEST(GatherWithRunsPending, NamesThemAndHowToRunThem) {
 }
 
 // Off a terminal, with the period at 0, one line on standard error as each run ends, counting
-// up from the runs finished before; the period not reached, none at all.
-TEST(ProgressOffATerminal, ALineAsEachRunEndsAndNoneBeforeThePeriod) {
+// up from the runs finished before, then one as each run is gathered; the period not reached,
+// none at all. The last line says how many runs ran and how many were kept.
+TEST(ProgressOffATerminal, ALineAsEachRunEndsOrIsGatheredAndNoneBeforeThePeriod) {
   TempDir dir;
   write_sweep(dir);
   ASSERT_EQ(sweep(dir, {"--emit", "parallel"}).status, 0);
   ASSERT_EQ(sweep(dir, {"--run", "002"}).status, 0);
   Said said = sweep(dir, {"-j", "2"}, "0");
   ASSERT_EQ(said.status, 0) << said.err;
-  EXPECT_EQ(said.out, "tarnix-sweep: 4 runs in " + files(dir) + "\n");
-  const std::regex line(
-      "tarnix-sweep: ([0-9]+) of 4 runs done, ([0-9]+) running, "
-      "(about ([0-9]+s|[0-9]+m[0-5][0-9]s|[0-9]+h[0-5][0-9]m) left|time left not known yet)");
-  std::vector<int> done;
+  EXPECT_EQ(said.out, "tarnix-sweep: 3 runs run, 1 kept; 4 runs in " + files(dir) + "\n");
+  const std::string left = "about ([0-9]+s|[0-9]+m[0-5][0-9]s|[0-9]+h[0-5][0-9]m) left";
+  const std::regex running("tarnix-sweep: ([0-9]+) of 4 runs done, ([0-9]+) running, (" + left +
+                           "|time left not known yet)");
+  const std::regex gathering("tarnix-sweep: gathering: ([0-9]+) of 4 runs, " + left);
+  std::vector<int> done, gathered;
   std::istringstream lines(said.err);
   for (std::string l; std::getline(lines, l);) {
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+    if (std::regex_match(l, m, gathering)) {
+      gathered.push_back(std::stoi(m[1]));
+      continue;
+    }
+    ASSERT_TRUE(std::regex_match(l, m, running)) << l;
+    EXPECT_TRUE(gathered.empty()) << "a run ended during the gather: " << l;
     done.push_back(std::stoi(m[1]));
     EXPECT_LE(std::stoi(m[2]), 2) << l;
   }
   EXPECT_EQ(done, (std::vector<int>{2, 3, 4})) << said.err;
+  EXPECT_EQ(gathered, (std::vector<int>{1, 2, 3, 4})) << said.err;
 
   // A period longer than any test: not one line.
   for (const char* id : {"001", "004"}) fs::remove_all(run_folder(dir, id));
   said = sweep(dir, {"-j", "2"}, "100000");
   ASSERT_EQ(said.status, 0) << said.err;
   EXPECT_EQ(said.err, "");
+}
+
+// A plan with several mistakes: each one named at its line, in the file's order, and nothing
+// made or run.
+TEST(PlanMistakes, AllNamedAtOnceAndNothingRun) {
+  TempDir dir;
+  dir.write("a.txt", "100 sky\n");
+  dir.write("plan.toml",
+            "engrams = [\"nowhere\"]\nscripts = [\"a.txt\", \"gone.txt\"]\ncycles = 300\n"
+            "[param]\npntrig = [5, 1.5]\nfulmax = 0\n");
+  const Said said = sweep(dir, {});
+  EXPECT_EQ(said.status, 1);
+  EXPECT_EQ(said.out, "");
+  const std::string at = fs::canonical(dir.path()).string();
+  EXPECT_EQ(said.err,
+            "plan.toml:1:12: error: no engram folder " + at +
+                "/nowhere\n"
+                "plan.toml:2:21: error: cannot read script " +
+                at +
+                "/gone.txt: No such file or directory\n"
+                "plan.toml:5:14: error: pntrig must be a whole number\n"
+                "plan.toml:6:10: error: no PARAM.TXT number is called fulmax: did you mean "
+                "fullmax?\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "plan"));
+}
+
+// Runs added to a plan: the sweep says how many it ran and how many it kept. Runs taken out:
+// their folders stay, and the sweep and --gather say the database leaves them out.
+TEST(ChangedRunCount, SaysWhatWasRunKeptAndLeftOut) {
+  TempDir dir;
+  write_sweep(dir);
+  ASSERT_EQ(sweep(dir, {"-j", "2"}).status, 0);
+  dir.write("plan.toml",
+            std::regex_replace(dir.read("plan.toml"), std::regex("30\\]"), "30, 40, 50]"));
+  Said said = sweep(dir, {"-j", "2"});
+  ASSERT_EQ(said.status, 0) << said.err;
+  EXPECT_EQ(said.out, "tarnix-sweep: 2 runs run, 4 kept; 6 runs in " + files(dir) + "\n");
+  EXPECT_EQ(said.err, "");
+
+  dir.write("plan.toml",
+            std::regex_replace(dir.read("plan.toml"), std::regex(", 20, 30, 40, 50"), ""));
+  const std::string left_out =
+      "tarnix-sweep: runs 003-006 are not in the plan any more: their folders are kept, the "
+      "database leaves them out\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-j", "2"}, std::vector<std::string>{"--gather"},
+        std::vector<std::string>{}}) {
+    said = sweep(dir, args);
+    ASSERT_EQ(said.status, 0) << said.err;
+    EXPECT_EQ(said.err, left_out) << args.size();
+    EXPECT_EQ(query(out(dir) / "results.sqlite", "SELECT group_concat(id) FROM runs"), "001,002\n");
+  }
+  for (const char* id : {"003", "006"})
+    EXPECT_TRUE(fs::exists(run_folder(dir, id) / "STATUS.json"));
+  fs::remove_all(run_folder(dir, "005"));
+  fs::remove_all(run_folder(dir, "006"));
+  said = sweep(dir, {"--gather"});
+  EXPECT_EQ(said.err,
+            "tarnix-sweep: runs 003-004 are not in the plan any more: their folders are kept, the "
+            "database leaves them out\n");
 }
 
 }  // namespace

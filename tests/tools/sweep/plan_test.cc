@@ -11,6 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sweep::PlanError;
+using sweep::PlanErrors;
 using sweep::read_plan;
 
 class PlanTest : public ::testing::Test {
@@ -89,7 +90,9 @@ TEST_P(PlanMistakes, AreNamedAtTheirLineAndColumn) {
   try {
     read_plan(plan(m.text));
     FAIL() << "accepted";
-  } catch (const PlanError& e) {
+  } catch (const PlanErrors& errors) {
+    ASSERT_EQ(errors.mistakes.size(), 1u) << errors.what();
+    const PlanError& e = errors.mistakes[0];
     EXPECT_EQ(e.line, m.line) << e.what();
     EXPECT_EQ(e.column, m.column) << e.what();
     EXPECT_NE(std::string(e.what()).find(m.says), std::string::npos) << e.what();
@@ -137,6 +140,63 @@ INSTANTIATE_TEST_SUITE_P(
                 "scripts = [\"a.txt\"]\ncycles = 5\n[[run]]\nengram = " + kDemo +
                     "\nscript = \"a.txt\"\n",
                 1, 11, "with [[run]] tables each run names its own"}),
+    test_support::ParamName());
+
+// Several mistakes: every one named, in the file's order, whichever check finds it first.
+struct Several {
+  const char* name;
+  std::string text;
+  std::vector<std::string> said;  // "LINE:COLUMN: what", in order; the plan's folder as DIR
+};
+
+void PrintTo(const Several& s, std::ostream* os) { *os << s.name; }
+
+class PlanWithSeveralMistakes : public PlanTest, public ::testing::WithParamInterface<Several> {};
+
+TEST_P(PlanWithSeveralMistakes, NamesThemAllInLineOrder) {
+  const Several& c = GetParam();
+  try {
+    read_plan(plan(c.text));
+    FAIL() << "accepted";
+  } catch (const PlanErrors& errors) {
+    std::vector<std::string> said;
+    const std::string folder = dir.path().string();
+    for (const PlanError& e : errors.mistakes) {
+      std::string what = e.what();
+      for (size_t at; (at = what.find(folder)) != std::string::npos;)
+        what.replace(at, folder.size(), "DIR");
+      said.push_back(std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + what);
+    }
+    EXPECT_EQ(said, c.said);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanWithSeveralMistakes,
+    ::testing::Values(
+        // A parameter's mistake is checked before the engrams are, and still comes after them.
+        Several{"swept",
+                "engrams = [7, \"nowhere\", " + kDemo +
+                    "]\nscripts = [\"gone.txt\", \"a.txt\"]\ncycles = 0\n[param]\n"
+                    "pntrigger = [5]\nsequence = [0, 1.5, 2.5]\nfullmax = []\n",
+                {"1:12: engrams's entries must be a string", "1:15: no engram folder DIR/nowhere",
+                 "2:12: cannot read script DIR/gone.txt: No such file or directory",
+                 "3:10: cycles must be a whole number from 1 on",
+                 "5:13: no PARAM.TXT number is called pntrigger (they are vsimpmin, simpmin, "
+                 "fullmin, fullmax, factor, run, nxthold, pntrig, frequency, sequence)",
+                 "6:16: sequence must be a whole number", "6:21: sequence must be a whole number",
+                 "7:11: fullmax lists no value"}},
+        // A misspelt key is not said missing as well.
+        Several{"listed",
+                "cylces = 5\n[[run]]\nengram = \"nowhere\"\n[[run]]\nengram = " + kDemo +
+                    "\nscirpt = \"a.txt\"\nparam = { pntrig = [1, 2] }\n",
+                {"1:10: a plan takes engrams, scripts, cycles, [param] and [[run]], not cylces: "
+                 "did you mean cycles?",
+                 "2:1: this run names no script", "3:10: no engram folder DIR/nowhere",
+                 "6:10: a run takes engram, script, cycles and param, not scirpt: did you mean "
+                 "script?",
+                 "7:20: a list of values sweeps only without [[run]] tables: give pntrig one "
+                 "value here"}}),
     test_support::ParamName());
 
 TEST(RunInputs, ParamTextChangesTheNumbersAndKeepsTheComments) {

@@ -53,6 +53,30 @@ TEST(PendingLine, RunsNextToEachOtherAsRangesAndALongListCut) {
     EXPECT_EQ(sweep::pending_line(plan, c.indices, "CMD"), c.said) << c.said;
 }
 
+// What the sweep's last lines say of what it did: the runs it ran beside those it kept, and a
+// stop that came with every run finished or not.
+TEST(SummaryLines, SayWhatWasRunAndKeptAndWhatAStopLeft) {
+  const sweep::Plan plan = plan_of(18);
+  const sweep::Layout layout{"/o", "/bin"};
+  const std::string files = " in /o/results.sqlite and /o/SWEEP.html\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {sweep::gathered_line(plan, layout, sweep::Gathered::now, 6, 12),
+       "tarnix-sweep: 6 runs run, 12 kept; 18 runs" + files},
+      {sweep::gathered_line(plan, layout, sweep::Gathered::now, 1, 17),
+       "tarnix-sweep: 1 run run, 17 kept; 18 runs" + files},
+      // Nothing kept: every run ran now.
+      {sweep::gathered_line(plan, layout, sweep::Gathered::now, 18, 0),
+       "tarnix-sweep: 18 runs" + files},
+      {sweep::stopped_line(5, 18),
+       "tarnix-sweep: stopped with 5 of 18 runs finished; run it again to go on\n"},
+      {sweep::stopped_line(2, 2),
+       "tarnix-sweep: stopped: all 2 runs finished; run it again (or --gather) to gather them\n"},
+      {sweep::stopped_line(1, 1),
+       "tarnix-sweep: stopped: the run finished; run it again (or --gather) to gather it\n"},
+  };
+  for (const auto& [said, expected] : cases) EXPECT_EQ(said, expected);
+}
+
 // A file written before the gather began is no newer than the time it reads from, one written
 // after it is newer, though the file system's clock ticks coarsely.
 TEST(ReadingBegins, FilesWrittenJustBeforeAreNotNewerAndJustAfterAre) {

@@ -163,12 +163,22 @@ TEST(SweepFailures, AFailedRunIsRecordedAndTheSweepGoesOn) {
 }
 
 // The page as a person opens it: its script runs without error, every plot draws every
-// run, the table lists every run with a link to its report, and the demo's answers show.
+// run, the table lists every run with a link to its report where one was made (the sweep
+// makes none) and the command that makes it elsewhere, and the demo's answers show.
 TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
   const std::string browser = test_support::find_browser();
   if (browser.empty())
     GTEST_SKIP() << "chromium is not installed (Debian: apt-get install chromium)";
   ASSERT_EQ(status_, 0);
+  for (const auto& e : fs::directory_iterator(out() / "runs"))
+    EXPECT_FALSE(fs::exists(e.path() / "REPORT.html")) << e.path();
+  const fs::path run = out() / "runs" / "024";
+  ASSERT_EQ(sweep_test::run(REPORT, {run.string()}, dir_->path(), "report"), 0)
+      << read_file(dir_->path() / "report.err");
+  ASSERT_EQ(sweep_test::run(SWEEP, {plan_.string()}, dir_->path(), "again"), 0)
+      << read_file(dir_->path() / "again.err");
+  EXPECT_NE(read_file(dir_->path() / "again.out").find("gathered into"), std::string::npos)
+      << "a report made counts as a change";
   const fs::path page = out() / "SWEEP.html";
   const std::string html = read_file(page);
   // Links to the runs' reports are followed only when clicked; nothing is loaded.
@@ -199,6 +209,9 @@ TEST_F(Sweep, PageRendersEveryPlotInABrowser) {
     ++rows;
   EXPECT_EQ(rows, 24u);
   EXPECT_NE(dom.find("href=\"runs/024/REPORT.html\""), std::string::npos);
+  EXPECT_EQ(dom.find("href=\"runs/023/REPORT.html\""), std::string::npos);
+  EXPECT_NE(dom.find("<code>tarnix-report " + (out() / "runs" / "023").string() + "</code>"),
+            std::string::npos);
   EXPECT_NE(dom.find("<th>sky</th>"), std::string::npos);
   EXPECT_NE(dom.find("<span class=\"answer\">blue</span>"), std::string::npos);
 
