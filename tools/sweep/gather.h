@@ -22,8 +22,8 @@ std::vector<std::string> runs_columns(const Plan& plan);
 // learned and printed (docs/sweeps.md). The database's modification time is when the gather
 // began reading the folders (reading_begins), so that what changed since is newer than it.
 // Returns the runs not finished (cut or pending), by their place in plan.runs. Throws
-// std::runtime_error ("cannot write DB: database or disk is full"); the scratch file then
-// goes.
+// std::runtime_error ("cannot write DB: database or disk is full"), or Stopped when a stop
+// signal came before the database was in place; the scratch file then goes.
 std::vector<size_t> gather(const Plan& plan, const Layout& layout, const std::filesystem::path& db);
 
 }  // namespace sweep

@@ -13,6 +13,7 @@
 #include "tools/sweep/database.h"
 #include "tools/sweep/emit.h"
 #include "tools/sweep/gather.h"
+#include "tools/sweep/lock.h"
 #include "tools/sweep/page.h"
 #include "tools/sweep/plan.h"
 #include "tools/sweep/pool.h"
@@ -32,9 +33,16 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout, sweep::Gath
                const std::string& command) {
   const fs::path db = layout.out / sweep::kDatabaseFile;
   std::vector<size_t> unfinished;
+  // A stop signal up to the database's rename leaves it as it was; one that comes later lets
+  // the page, whole in moments, be written from it.
+  sweep::catch_stop_signals();
   try {
     unfinished = sweep::gather(plan, layout, db);
     sweep::write_page(db, layout.out / sweep::kPageFile);
+  } catch (const sweep::Stopped&) {
+    std::cerr << "tarnix-sweep: stopped while gathering; the database is as it was: run it "
+                 "again, or --gather\n";
+    return 128 + sweep::stop_signal();
   } catch (const sweep::DatabaseError& e) {
     // The page reads the database the gather wrote.
     std::cerr << "tarnix-sweep: cannot read " << db.string() << ": " << e.reason() << "\n";
@@ -44,7 +52,10 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout, sweep::Gath
     return 1;
   }
   std::cout << sweep::gathered_line(plan, layout, how);
-  std::cerr << sweep::pending_line(plan, unfinished, command);
+  std::vector<size_t> cut, pending;
+  for (const size_t i : unfinished)
+    (sweep::cut_short(sweep::run_dir(layout, plan.runs[i])) ? cut : pending).push_back(i);
+  std::cerr << sweep::pending_line(plan, cut, pending, command);
   return 0;
 }
 
@@ -66,6 +77,13 @@ int refused(const sweep::ChangedRuns& e) {
   return 1;
 }
 
+// Takes the lock of `dir` for the rest of the process; false, said why, when another holds it.
+bool locked(sweep::FolderLock& lock, const fs::path& dir) {
+  const std::string why = lock.take(dir);
+  if (!why.empty()) std::cerr << "tarnix-sweep: " << why << "\n";
+  return why.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,13 +99,16 @@ int main(int argc, char** argv) {
       "A run begun with other inputs than PLAN now asks for (a parameter, the script, the\n"
       "cycles, the engram) is listed and nothing is run, unless --rerun-changed.\n"
       "On a cluster: --emit slurm or --emit parallel writes the tasks, each task runs\n"
-      "--run ID, and --gather builds the database once they are done (docs/sweeps.md).",
+      "--run ID, and --gather builds the database once they are done (docs/sweeps.md).\n"
+      "One sweep at a time on OUT: another sweep, --gather or --emit there is refused while\n"
+      "one runs (OUT/SWEEP.lock); a task locks only its run's folder.",
       "tarnix-sweep"};
   tarnix_cli::add_version(app);
   std::string plan_file, out, run_id, emit;
   int jobs = static_cast<int>(std::thread::hardware_concurrency());
   if (jobs < 1) jobs = 1;
-  bool gather_only = false, rerun_changed = false;
+  bool gather_only = false;
+  sweep::Rerun rerun;
   sweep::EmitOptions emit_options;
   app.add_option("PLAN", plan_file, "The plan (TOML)")->required();
   app.add_option("-o,--output", out, "The sweep's folder (default: PLAN without .toml)")
@@ -95,8 +116,9 @@ int main(int argc, char** argv) {
   app.add_option("-j,--jobs", jobs, "Runs at a time (default: the cores)")
       ->option_text("N")
       ->check(CLI::Range(1, 4096));
-  auto* run_opt = app.add_option("--run", run_id, "Run the one run ID in OUT/runs/ID (a task)")
-                      ->option_text("ID");
+  auto* run_opt =
+      app.add_option("--run", run_id, "Run the one run ID (007 or 7) in OUT/runs/ID (a task)")
+          ->option_text("ID");
   auto* gather_opt = app.add_flag("--gather", gather_only,
                                   "Build OUT/results.sqlite and OUT/SWEEP.html from the run "
                                   "folders, running nothing, and list the runs not finished");
@@ -114,23 +136,28 @@ int main(int argc, char** argv) {
       ->option_text("N")
       ->check(CLI::Range(1, 1000000))
       ->needs(emit_opt);
-  auto* rerun_opt = app.add_flag("--rerun-changed", rerun_changed,
+  auto* rerun_opt = app.add_flag("--rerun-changed", rerun.changed,
                                  "Run again from the start every run begun with other inputs "
                                  "than PLAN now asks for (without it the sweep lists them and "
                                  "runs nothing)");
+  auto* failed_opt = app.add_flag("--rerun-failed", rerun.failed,
+                                  "Run again from the start every run that failed (its "
+                                  "engine's exit status, or a record of another run)");
   run_opt->excludes(gather_opt)->excludes(emit_opt);
-  gather_opt->excludes(emit_opt)->excludes(rerun_opt);
+  gather_opt->excludes(emit_opt)->excludes(rerun_opt)->excludes(failed_opt);
   app.footer(
       "Reads:  PLAN, the engram folders and scripts it names\n"
       "Writes: OUT/engrams/ (each engram compiled once), OUT/runs/ID/ (inputs, INPUTS.TXT,\n"
-      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json),\n"
-      "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
+      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, REPORT.html, STATUS.json,\n"
+      "        SWEEP.lock), OUT/results.sqlite, OUT/SWEEP.html, OUT/SWEEP.lock; with --emit\n"
+      "        OUT/sweep.sbatch or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
       "sweep), and for --gather once the database and page are written, runs pending or not;\n"
       "1 when PLAN cannot be read or holds a mistake (named with its line and column;\n"
-      "nothing is run), runs began with other inputs than PLAN asks for (listed; nothing is\n"
-      "run), an engram could not be compiled, a run could not be run (as when it could not\n"
-      "write its files: a full disk; it is not recorded, and runs again next time) or a file\n"
+      "nothing is run), OUT (or the run's folder) is in use by another sweep, runs began\n"
+      "with other inputs than PLAN asks for (listed; nothing is run), an engram could not\n"
+      "be compiled, a run could not be run (as when it could not write its files: a full\n"
+      "disk; it is not recorded, runs again next time, and nothing is gathered) or a file\n"
       "of OUT could not be written (the line names it and the reason); 2 for a usage error\n"
       "(the command line itself is wrong); 128 + the signal when a stop signal ended the\n"
       "sweep.");
@@ -161,23 +188,29 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Tasks of one sweep run side by side, each holding its run's folder; anything else holds
+  // the sweep's folder.
+  sweep::FolderLock lock;
   if (!run_id.empty()) {
-    for (const sweep::Run& run : plan.runs) {
-      if (run.id != run_id) continue;
-      sweep::catch_stop_signals();
-      try {
-        return tarnix_cli::checked_output(sweep::run_one(run, layout, rerun_changed, std::cout));
-      } catch (const sweep::ChangedRuns& e) {
-        return refused(e);
-      }
+    const sweep::Run* run = sweep::find_run(plan, run_id);
+    if (run == nullptr) {
+      std::cerr << "tarnix-sweep: --run: the plan has no run " << run_id << " (001 to "
+                << plan.runs.back().id << ")\n";
+      return 1;
     }
-    std::cerr << "tarnix-sweep: --run: the plan has no run " << run_id << " (001 to "
-              << plan.runs.back().id << ")\n";
-    return 1;
+    fs::create_directories(sweep::run_dir(layout, *run), ec);
+    if (!locked(lock, sweep::run_dir(layout, *run))) return 1;
+    sweep::catch_stop_signals();
+    try {
+      return tarnix_cli::checked_output(sweep::run_one(*run, layout, rerun, std::cout));
+    } catch (const sweep::ChangedRuns& e) {
+      return refused(e);
+    }
   }
+  if (!locked(lock, layout.out)) return 1;
   if (!emit.empty()) {
     try {
-      sweep::make_run_folders(plan.runs, layout, rerun_changed, std::cerr);
+      sweep::make_run_folders(plan.runs, layout, rerun, std::cerr);
       const fs::path file = emit == "slurm" ? sweep::emit_slurm(plan, layout, emit_options)
                                             : sweep::emit_parallel(plan, layout);
       std::cout << "tarnix-sweep: wrote " << file.string() << " (" << plan.runs.size()
@@ -199,7 +232,7 @@ int main(int argc, char** argv) {
   sweep::PoolOptions options;
   options.jobs = jobs;
   options.progress = ::isatty(STDERR_FILENO) == 1;
-  options.rerun_changed = rerun_changed;
+  options.rerun = rerun;
   options.lines_every = progress_period(options.lines_every);
   sweep::PoolEnd pool;
   try {
@@ -207,7 +240,8 @@ int main(int argc, char** argv) {
   } catch (const sweep::ChangedRuns& e) {
     return refused(e);
   }
-  if (pool.status > 1) return pool.status;
+  // A stop, or a run that could not run (a full disk, most likely): nothing is gathered.
+  if (pool.status != 0) return pool.status;
   // Every run had finished: gathered again only when a run folder changed since.
   const bool nothing_ran = pool.status == 0 && pool.started == 0;
   if (nothing_ran && sweep::gathered_already(plan, layout)) {
@@ -216,5 +250,5 @@ int main(int argc, char** argv) {
   }
   const int gathered = gather_all(
       plan, layout, nothing_ran ? sweep::Gathered::nothing_ran : sweep::Gathered::now, command);
-  return tarnix_cli::checked_output(pool.status != 0 ? pool.status : gathered);
+  return tarnix_cli::checked_output(gathered);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/limits.h"
 #include "formats/param_file.h"
 #include "formats/textin.h"
 #include "host/cli/near_names.h"
@@ -93,6 +94,15 @@ void check_script(const toml::node& n, const fs::path& path) {
   if (!tarnix::load_script(path.string(), lines, error)) fail(n.source(), error);
 }
 
+// A parameter's value the engine cannot start from: a start node outside the node table
+// reads as node 0 and the run thinks nothing, so no run would tell.
+void check_value(const toml::node& n, const std::string& name, int32_t value) {
+  if (name == "nxthold" && (value < 0 || value >= tarnix::kNodeCount))
+    fail(n.source(), "nxthold " + std::to_string(value) +
+                         " is no node: the start node is one of 0 to " +
+                         std::to_string(tarnix::kNodeCount - 1));
+}
+
 // A value or a list of values: the list swept, a single value fixed.
 struct Axis {
   std::string name;
@@ -119,10 +129,14 @@ std::vector<Axis> read_params(const toml::node* node, bool lists_allowed) {
         fail(value->source(), "a list of values sweeps only without [[run]] tables: give " + name +
                                   " one value here");
       if (list->empty()) fail(value->source(), name + " lists no value");
-      for (const toml::node& v : *list) axis.values.push_back(int32_of(v, name));
+      for (const toml::node& v : *list) {
+        axis.values.push_back(int32_of(v, name));
+        check_value(v, name, axis.values.back());
+      }
       axis.swept = true;
     } else {
       axis.values.push_back(int32_of(*value, name));
+      check_value(*value, name, axis.values.back());
     }
     axes.push_back(std::move(axis));
   }
@@ -270,6 +284,17 @@ void listed_runs(const toml::table& t, const toml::array& list, Builder& b) {
 }  // namespace
 
 std::vector<std::string> param_names() { return tarnix::param_names(); }
+
+const Run* find_run(const Plan& plan, const std::string& id) {
+  // Digits name a run by its number, with or without the leading zeros of its folder's name.
+  const bool digits =
+      !id.empty() && id.size() < 10 &&
+      std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+  for (const Run& run : plan.runs) {
+    if (run.id == id || (digits && std::stoul(run.id) == std::stoul(id))) return &run;
+  }
+  return nullptr;
+}
 
 Plan read_plan(const fs::path& file) {
   Plan plan;

@@ -160,7 +160,7 @@ PoolEnd run_pool(const Plan& plan, const Layout& layout, const PoolOptions& opti
                  std::ostream& say) {
   catch_stop_signals();
   try {
-    make_run_folders(plan.runs, layout, options.rerun_changed, say);
+    make_run_folders(plan.runs, layout, options.rerun, say);
   } catch (const ChangedRuns&) {
     throw;
   } catch (const std::exception& e) {

@@ -11,8 +11,8 @@ namespace sweep {
 
 struct PoolOptions {
   int jobs = 1;
-  bool progress = false;       // a progress bar on standard error (a terminal)
-  bool rerun_changed = false;  // runs begun with other inputs than the plan's run again
+  bool progress = false;  // a progress bar on standard error (a terminal)
+  Rerun rerun;            // runs begun with other inputs than the plan's, or failed, run again
   // Without the bar (standard error is a log), a progress line on `say` when a run ends, at
   // most this often, and this often while none ends; 0: a line at every run's end, none
   // between.
@@ -28,7 +28,7 @@ struct PoolEnd {
 
 // Compiles the engrams, makes every run folder ready (make_run_folders), then runs what is
 // not finished. Throws ChangedRuns, having run nothing, when runs began with other inputs and
-// not `options.rerun_changed`.
+// not `options.rerun.changed`.
 PoolEnd run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
                  std::ostream& say);
 

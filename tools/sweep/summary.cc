@@ -40,13 +40,14 @@ std::string gathered_line(const Plan& plan, const Layout& layout, Gathered how) 
   return "tarnix-sweep: " + runs + " in " + files + "\n";
 }
 
-std::string pending_line(const Plan& plan, const std::vector<size_t>& unfinished,
-                         const std::string& command) {
-  if (unfinished.empty()) return "";
-  const bool one = unfinished.size() == 1;
-  return "tarnix-sweep: " + runs_text(unfinished.size()) +
-         " pending: " + run_ranges(plan, unfinished) + "; run " + command + " to run " +
-         (one ? "it" : "them") + "\n";
+std::string pending_line(const Plan& plan, const std::vector<size_t>& cut,
+                         const std::vector<size_t>& pending, const std::string& command) {
+  const size_t count = cut.size() + pending.size();
+  if (count == 0) return "";
+  std::string text = "tarnix-sweep: " + runs_text(count) + " not finished: ";
+  if (!cut.empty()) text += run_ranges(plan, cut) + " cut; ";
+  if (!pending.empty()) text += run_ranges(plan, pending) + " pending; ";
+  return text + "run " + command + " to run " + (count == 1 ? "it" : "them") + "\n";
 }
 
 }  // namespace sweep
