@@ -13,6 +13,7 @@
 #include "formats/atomic_file.h"
 #include "formats/checksum.h"
 #include "formats/record_identity.h"
+#include "formats/record_reader.h"
 #include "formats/run_folder.h"
 #include "formats/text_file.h"
 #include "formats/textin.h"
@@ -254,9 +255,7 @@ bool cut_short(const fs::path& dir) { return !finished(dir) && fs::exists(dir / 
 bool failed(const fs::path& dir) {
   if (!finished(dir)) return false;
   const nlohmann::json status = nlohmann::json::parse(read_text(dir / kStatusFile), nullptr, false);
-  if (status.is_object() && status["exit_status"].is_number_integer() &&
-      status["exit_status"].get<int64_t>() != 0)
-    return true;
+  if (status.is_object() && tarnix_record::int64_of(status, "exit_status") != 0) return true;
   const auto record = tarnix::read_file(dir / kRecordFile);
   return record && !tarnix_record::check_record(*record, dir, kRecordFile, dir).belongs;
 }

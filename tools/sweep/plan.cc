@@ -94,8 +94,8 @@ void check_script(const toml::node& n, const fs::path& path) {
   if (!tarnix::load_script(path.string(), lines, error)) fail(n.source(), error);
 }
 
-// A parameter's value the engine cannot start from: a start node outside the node table
-// reads as node 0 and the run thinks nothing, so no run would tell.
+// A parameter's value the engine cannot start from: a start node outside the node table reads
+// as node 0, and the run ends quietly having done nothing, which no result would show.
 void check_value(const toml::node& n, const std::string& name, int32_t value) {
   if (name == "nxthold" && (value < 0 || value >= tarnix::kNodeCount))
     fail(n.source(), "nxthold " + std::to_string(value) +

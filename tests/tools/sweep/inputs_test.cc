@@ -226,11 +226,11 @@ TEST(PlanChangedUnderOldFolders, JudgedByTheirFiles) {
   EXPECT_EQ(sweep(dir, {"-j", "2"}, "refused"), 1);
   EXPECT_EQ(dir.read("refused.err"),
             refused("001", "cycles 300 -> 250") + refused("002", "cycles 300 -> 250") + kRunsTwo);
-  // The cut run's row still says what it had.
+  // The cut run's row still says what it had (and, not ended, no end).
   ASSERT_EQ(sweep(dir, {"--gather"}, "gather"), 0) << dir.read("gather.err");
   EXPECT_EQ(query(dir.path() / "plan" / "results.sqlite",
                   "SELECT id, cycles, end_cycle, pntrig, status FROM runs"),
-            "001|300|300|12|cut\n002|300|300|20|done\n");
+            "001|300|NULL|12|cut\n002|300|300|20|done\n");
 }
 
 // The record's text: names with spaces, backslashes and line ends come back whole, and a
