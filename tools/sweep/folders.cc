@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -165,11 +166,20 @@ std::string changes_of(const fs::path& dir, const Inputs& had, const Making& m) 
   const std::string had_param = read_text(dir / "PARAM.TXT");
   Run then = *m.run;
   then.cycles = had.cycles;
-  const InputFile script_then =
-      had.cycles > 0
-          ? input_file(kScriptFile, script_text(read_text(m.run->script_path), had_param, then))
-          : InputFile{};
-  return input_changes(had, m.inputs, had_param, m.param, script_then);
+  const std::string text_then =
+      had.cycles > 0 ? script_text(read_text(m.run->script_path), had_param, then) : "";
+  InputFile script_then = had.cycles > 0 ? input_file(kScriptFile, text_then) : InputFile{};
+  // Sweeps before this one typed the Enter line of a script that had its own twice: the
+  // script is the same, its run is not.
+  const InputFile doubled = input_file(kScriptFile, "0 \n" + text_then);
+  const bool was_doubled =
+      had.cycles > 0 && text_then.starts_with("0 ") &&
+      std::find(had.files.begin(), had.files.end(), doubled) != had.files.end();
+  if (was_doubled) script_then = doubled;
+  const std::string changes = input_changes(had, m.inputs, had_param, m.param, script_then);
+  if (!was_doubled) return changes;
+  const std::string enter = "its script's Enter line typed twice (once now)";
+  return changes == "its input files" ? enter : changes + ", " + enter;
 }
 
 // A run that has begun has results of its folder's inputs.
