@@ -207,8 +207,9 @@ TEST_P(StopWhileGathering, LeavesTheDatabaseAsItWasAndNoScratch) {
   ASSERT_FALSE(ended) << read_file(dir.path() / "gather.err");
   ASSERT_FALSE(scratch_files(out(dir)).empty());
 
-  // Meanwhile the folder is the gather's.
-  const Said second = sweep(dir, {"-j", "2"});
+  // Meanwhile the folder is the gather's (asked of --emit, which reads no record: without the
+  // lock it would end at once rather than wait at the FIFO too).
+  const Said second = sweep(dir, {"--emit", "parallel"});
   EXPECT_EQ(second.status, 1);
   EXPECT_NE(second.err.find(" is in use by tarnix-sweep (pid " + std::to_string(pid) + ")"),
             std::string::npos)
