@@ -111,6 +111,7 @@ struct Case {
   std::vector<std::string> kept = {};    // files the failed run leaves as they were
   std::string input = "";                // standard input
   std::string never_printed = "";        // standard output never holds this
+  std::string never_said = "";           // nor standard error this
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -301,7 +302,12 @@ std::vector<Case> cases() {
        1,
        {"tarnix-sweep: run 001 could not run (exit status 1): ",
         "cannot save the state to run.state: " + kFull, "plan/runs/001/ERRORS.TXT"},
-       {"plan/runs/001/STATUS.json"}},
+       {"plan/runs/001/STATUS.json", "plan/results.sqlite"},
+       {},
+       "",
+       "",
+       // A run that could not run stops the sweep: it gathers nothing onto the full disk.
+       "results.sqlite"},
       {"SweepDatabase",
        SWEEP_EXE,
        {"plan.toml", "--gather"},
@@ -380,6 +386,9 @@ TEST_P(DiskFull, NamesWhatItCouldNotWriteAndLeavesNoScratch) {
   EXPECT_TRUE(one_line_holds(said.err, c.says)) << said.err;
   if (!c.never_printed.empty()) {
     EXPECT_EQ(said.out.find(c.never_printed), std::string::npos) << said.out;
+  }
+  if (!c.never_said.empty()) {
+    EXPECT_EQ(said.err.find(c.never_said), std::string::npos) << said.err;
   }
   for (const std::string& f : c.absent) EXPECT_FALSE(fs::exists(work / f)) << f;
   for (size_t i = 0; i < c.kept.size(); ++i)

@@ -2,20 +2,25 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/cycle/params.h"
 #include "formats/atomic_file.h"
 #include "formats/checksum.h"
+#include "formats/record_identity.h"
+#include "formats/record_reader.h"
 #include "formats/run_folder.h"
 #include "formats/text_file.h"
 #include "formats/textin.h"
 #include "host/script_console.h"
 #include "tools/sweep/inputs.h"
+#include "tools/sweep/lock.h"
 
 namespace sweep {
 
@@ -161,11 +166,20 @@ std::string changes_of(const fs::path& dir, const Inputs& had, const Making& m) 
   const std::string had_param = read_text(dir / "PARAM.TXT");
   Run then = *m.run;
   then.cycles = had.cycles;
-  const InputFile script_then =
-      had.cycles > 0
-          ? input_file(kScriptFile, script_text(read_text(m.run->script_path), had_param, then))
-          : InputFile{};
-  return input_changes(had, m.inputs, had_param, m.param, script_then);
+  const std::string text_then =
+      had.cycles > 0 ? script_text(read_text(m.run->script_path), had_param, then) : "";
+  InputFile script_then = had.cycles > 0 ? input_file(kScriptFile, text_then) : InputFile{};
+  // Sweeps before this one typed the Enter line of a script that had its own twice: the
+  // script is the same, its run is not.
+  const InputFile doubled = input_file(kScriptFile, "0 \n" + text_then);
+  const bool was_doubled =
+      had.cycles > 0 && text_then.starts_with("0 ") &&
+      std::find(had.files.begin(), had.files.end(), doubled) != had.files.end();
+  if (was_doubled) script_then = doubled;
+  const std::string changes = input_changes(had, m.inputs, had_param, m.param, script_then);
+  if (!was_doubled) return changes;
+  const std::string enter = "its script's Enter line typed twice (once now)";
+  return changes == "its input files" ? enter : changes + ", " + enter;
 }
 
 // A run that has begun has results of its folder's inputs.
@@ -174,6 +188,13 @@ bool begun(const fs::path& dir) {
     if (fs::exists(dir / file)) return true;
   }
   return false;
+}
+
+// Everything of a run but its lock, which the task that empties it holds.
+void empty_run_folder(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename() != kLockFile) fs::remove_all(e.path());
+  }
 }
 
 void write_run_folder(const fs::path& dir, const Making& m) {
@@ -239,6 +260,16 @@ fs::path run_dir(const Layout& layout, const Run& run) { return layout.out / "ru
 
 bool finished(const fs::path& dir) { return fs::exists(dir / kStatusFile); }
 
+bool cut_short(const fs::path& dir) { return !finished(dir) && fs::exists(dir / kRecordFile); }
+
+bool failed(const fs::path& dir) {
+  if (!finished(dir)) return false;
+  const nlohmann::json status = nlohmann::json::parse(read_text(dir / kStatusFile), nullptr, false);
+  if (status.is_object() && tarnix_record::int64_of(status, "exit_status") != 0) return true;
+  const auto record = tarnix::read_file(dir / kRecordFile);
+  return record && !tarnix_record::check_record(*record, dir, kRecordFile, dir).belongs;
+}
+
 std::string param_text(const std::string& original, const Run& run) {
   tarnix::TextIn in;
   in.open_text(original);
@@ -261,13 +292,16 @@ std::string script_text(const std::string& script, const std::string& param, con
   std::string error;
   if (!tarnix::parse_script(script, lines, error)) throw std::runtime_error(error);
   std::string out;
-  // Start-up asks for Enter before the first cycle when the regression-run flag is 0.
+  // Start-up asks for Enter before the first cycle when the regression-run flag is 0, and
+  // takes the script's first line for it; a script whose first line is at cycle 0 has its
+  // Enter already, as tarnix-replay runs it.
   tarnix::TextIn in;
   in.open_text(param);
   for (int32_t tarnix::State::*field : tarnix::kParamFields) {
     int32_t v = 1;
     tarnix::read_param(in, v);
-    if (field == &tarnix::State::run && v == 0) out += "0 \n";
+    if (field == &tarnix::State::run && v == 0 && (lines.empty() || lines[0].cycle != 0))
+      out += "0 \n";
   }
   for (const tarnix::ScriptLine& l : lines) {
     if (l.cycle >= run.cycles) break;
@@ -276,11 +310,11 @@ std::string script_text(const std::string& script, const std::string& param, con
   return out + std::to_string(run.cycles) + " $\n";
 }
 
-void make_run_folders(const std::vector<Run>& runs, const Layout& layout, bool rerun_changed,
+void make_run_folders(const std::vector<Run>& runs, const Layout& layout, Rerun rerun,
                       std::ostream& say) {
   const std::map<fs::path, fs::path> compiled = compile_engrams(runs, layout);
   EngramSums sums;
-  std::vector<Making> to_write, changed;
+  std::vector<Making> to_write, changed, again;
   for (const Run& run : runs) {
     const fs::path dir = run_dir(layout, run);
     Making m = making(run, compiled.at(run.engram_dir), sums);
@@ -289,6 +323,10 @@ void make_run_folders(const std::vector<Run>& runs, const Layout& layout, bool r
       if (had.same_as(m.inputs)) {
         // A folder made before sweeps kept the record gets it now, read from its files.
         if (!fs::exists(dir / kInputsFile)) write_text(dir / kInputsFile, inputs_text(m.inputs));
+        if (rerun.failed && failed(dir)) {
+          m.changes = "it failed";
+          again.push_back(std::move(m));
+        }
         continue;
       }
       if (begun(dir)) {
@@ -299,12 +337,14 @@ void make_run_folders(const std::vector<Run>& runs, const Layout& layout, bool r
     }
     to_write.push_back(std::move(m));
   }
-  if (!changed.empty() && !rerun_changed) throw ChangedRuns(refusal(changed));
-  for (Making& m : changed) {
-    say << "tarnix-sweep: run " << m.run->id
-        << " emptied, to run again from its start: " << m.changes << "\n";
-    fs::remove_all(run_dir(layout, *m.run));
-    to_write.push_back(std::move(m));
+  if (!changed.empty() && !rerun.changed) throw ChangedRuns(refusal(changed));
+  for (std::vector<Making>* list : {&changed, &again}) {
+    for (Making& m : *list) {
+      say << "tarnix-sweep: run " << m.run->id
+          << " emptied, to run again from its start: " << m.changes << "\n";
+      empty_run_folder(run_dir(layout, *m.run));
+      to_write.push_back(std::move(m));
+    }
   }
   for (const Making& m : to_write) write_run_folder(run_dir(layout, *m.run), m);
 }

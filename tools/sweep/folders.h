@@ -45,23 +45,37 @@ struct ChangedRuns : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Which runs that have begun run again from the start.
+struct Rerun {
+  bool changed = false;  // those begun with other inputs than the plan asks for now
+  bool failed = false;   // those that failed
+};
+
 // Makes the folder of each run ready: the engrams compiled first, each into a folder whose
 // name holds a checksum of its files (so an edited engram is compiled anew), then the compiled
 // engram's files, PARAM.TXT with the plan's numbers, INPUTS.TXT, and SCRIPT (the plan's script
 // up to the last cycle, then `$` at it). A folder made from the same inputs is left alone; one
 // made from other inputs is made anew while its run has not begun. When runs have begun with
-// other inputs, nothing is written and ChangedRuns is thrown, unless `rerun_changed`: then
-// their folders are emptied and made anew (each said on `say`), to run again from the start.
+// other inputs, nothing is written and ChangedRuns is thrown, unless `rerun.changed`: then
+// their folders are emptied and made anew (each said on `say`), to run again from the start;
+// with `rerun.failed`, so are the folders of the runs that failed.
 // Throws std::runtime_error with the failing step's output when an engram cannot be compiled.
-void make_run_folders(const std::vector<Run>& runs, const Layout& layout, bool rerun_changed,
+void make_run_folders(const std::vector<Run>& runs, const Layout& layout, Rerun rerun,
                       std::ostream& say);
 bool finished(const std::filesystem::path& dir);
+// Begun and not finished: a stop or a kill cut the run short (its record is there, its
+// STATUS.json not); it goes on from its checkpoint.
+bool cut_short(const std::filesystem::path& dir);
+// Ended with a failure: STATUS.json holds a failing exit status, or its RECORD.jsonl is from
+// another run than its dumps.
+bool failed(const std::filesystem::path& dir);
 
 // PARAM.TXT with the numbers of `run` put in place of the file's own; the rest of each line
 // (its comment) kept.
 std::string param_text(const std::string& original, const Run& run);
 // The run's SCRIPT: a first line "0 " for start-up's Enter when the run's PARAM.TXT asks for
-// it, the script's lines before cycle `run.cycles`, then "CYCLES $".
+// it and the script does not begin with a line at cycle 0 (which answers it), the script's
+// lines before cycle `run.cycles`, then "CYCLES $".
 std::string script_text(const std::string& script, const std::string& param, const Run& run);
 
 // A program the sweep starts: in `dir`, its output appended to `out` (standard error to

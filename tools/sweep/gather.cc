@@ -10,6 +10,7 @@
 #include "formats/text_file.h"
 #include "tools/sweep/database.h"
 #include "tools/sweep/inputs.h"
+#include "tools/sweep/stop.h"
 #include "tools/sweep/up_to_date.h"
 
 namespace sweep {
@@ -160,6 +161,7 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
   std::optional<Typed> last_input;
   size_t read = 0;
   for (const std::string_view line : tarnix_record::lines_of(*text)) {
+    stop_here();
     if (!line.starts_with("{\"cycle\":")) continue;
     const json j = json::parse(line.begin(), line.end(), nullptr, false);
     if (!j.is_object()) continue;
@@ -168,6 +170,13 @@ RecordSummary add_record(const fs::path& dir, const std::string& id, Statements&
   }
   summary.end_cycle = tarnix_record::end_cycle_of(*text);
   return summary;
+}
+
+// Why a record was left out, with the advice for a run of a sweep in place of the one for a
+// run of its own (after the note's last ": ").
+std::string rerun_advice(const std::string& note) {
+  const size_t advice = note.rfind(": ");
+  return note.substr(0, advice) + ": run it again with tarnix-sweep PLAN --rerun-failed";
 }
 
 // The run's row and rows; false when the run has not finished.
@@ -187,20 +196,22 @@ bool add_run(Statement& insert, const Run& run, const Layout& layout, Statements
   // A record of another run makes the run failed: none of its cycles are gathered.
   const bool failed = (ended && exit_status != 0) || !record.left_out.empty();
   insert.bind(i++, std::string(failed   ? "failed"
-                               : !ended ? (fs::exists(dir / kRecordFile) ? "cut" : "pending")
+                               : !ended ? (cut_short(dir) ? "cut" : "pending")
                                         : "done"));
   if (ended) {
     insert.bind(i++, exit_status);
   } else {
     insert.bind_null(i++);
   }
-  if (record.end_cycle) {
+  // A run cut short has not ended, though its record ends with the totals so far (a stop
+  // ends it as a typed `$` would): its end and totals are NULL until it has run to its end.
+  if (ended && record.end_cycle) {
     insert.bind(i++, *record.end_cycle);
   } else {
     insert.bind_null(i++);
   }
   for (const char* key : {"learned", "forgotten"}) {
-    if (record.totals.is_object() && record.totals[key].is_number_integer()) {
+    if (ended && record.totals.is_object() && record.totals[key].is_number_integer()) {
       insert.bind(i++, record.totals[key].get<int64_t>());
     } else {
       insert.bind_null(i++);
@@ -215,7 +226,7 @@ bool add_run(Statement& insert, const Run& run, const Layout& layout, Statements
   if (ended && status["message"].is_string() && !status["message"].get<std::string>().empty()) {
     insert.bind(i++, status["message"].get<std::string>());
   } else if (!record.left_out.empty()) {
-    insert.bind(i++, record.left_out);
+    insert.bind(i++, rerun_advice(record.left_out));
   } else {
     insert.bind_null(i++);
   }
@@ -267,6 +278,7 @@ std::vector<size_t> gather(const Plan& plan, const Layout& layout, const fs::pat
     Statement insert(db, sql + ")");
     Statements st(db);
     for (size_t i = 0; i < plan.runs.size(); ++i) {
+      stop_here();
       std::function<void(int64_t)> tick;
       if (progress) tick = [&progress, i](int64_t cycle) { progress(i, cycle); };
       if (!add_run(insert, plan.runs[i], layout, st, tick)) unfinished.push_back(i);
@@ -278,6 +290,8 @@ std::vector<size_t> gather(const Plan& plan, const Layout& layout, const fs::pat
   } catch (const DatabaseError& e) {
     throw std::runtime_error("cannot write " + db_path.string() + ": " + e.reason());
   }
+  // A stop signal up to here leaves the database as it was.
+  stop_here();
   std::error_code ec;
   fs::last_write_time(tmp.path, begun, ec);
   if (!ec) fs::rename(tmp.path, db_path, ec);

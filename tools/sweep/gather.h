@@ -30,9 +30,10 @@ std::vector<std::string> runs_columns(const Plan& plan);
 // learned and printed (docs/sweeps.md). The database's modification time is when the gather
 // began reading the folders (reading_begins), so that what changed since is newer than it.
 // Returns the runs not finished (cut or pending), by their place in plan.runs. Throws
-// std::runtime_error ("cannot write DB: database or disk is full"); the scratch file then
-// goes. `progress`, when given, hears how far it has come: `runs` gathered whole, and the one
-// after them read up to `cycle` (0 as each is gathered whole).
+// std::runtime_error ("cannot write DB: database or disk is full"), or Stopped when a stop
+// signal came before the database was in place; the scratch file then goes. `progress`, when
+// given, hears how far it has come: `runs` gathered whole, and the one after them read up to
+// `cycle` (0 as each is gathered whole).
 using GatherProgress = std::function<void(size_t runs, int64_t cycle)>;
 std::vector<size_t> gather(const Plan& plan, const Layout& layout, const std::filesystem::path& db,
                            const GatherProgress& progress = {});

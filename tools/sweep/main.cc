@@ -13,6 +13,7 @@
 #include "tools/sweep/database.h"
 #include "tools/sweep/emit.h"
 #include "tools/sweep/gather.h"
+#include "tools/sweep/lock.h"
 #include "tools/sweep/page.h"
 #include "tools/sweep/plan.h"
 #include "tools/sweep/pool.h"
@@ -35,6 +36,9 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout, sweep::Gath
                size_t kept = 0) {
   const fs::path db = layout.out / sweep::kDatabaseFile;
   std::vector<size_t> unfinished;
+  // A stop signal up to the database's rename leaves it as it was; one that comes later lets
+  // the page, whole in moments, be written from it.
+  sweep::catch_stop_signals();
   try {
     progress.gather_begin();
     unfinished = sweep::gather(plan, layout, db, [&progress](size_t runs, int64_t cycle) {
@@ -42,6 +46,11 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout, sweep::Gath
     });
     sweep::write_page(db, layout.out / sweep::kPageFile);
     progress.end();
+  } catch (const sweep::Stopped&) {
+    progress.end();
+    std::cerr << "tarnix-sweep: stopped while gathering; the database is as it was: run it "
+                 "again, or --gather\n";
+    return 128 + sweep::stop_signal();
   } catch (const sweep::DatabaseError& e) {
     progress.end();
     // The page reads the database the gather wrote.
@@ -53,7 +62,10 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout, sweep::Gath
     return 1;
   }
   std::cout << sweep::gathered_line(plan, layout, how, ran, kept);
-  std::cerr << sweep::pending_line(plan, unfinished, command)
+  std::vector<size_t> cut, pending;
+  for (const size_t i : unfinished)
+    (sweep::cut_short(sweep::run_dir(layout, plan.runs[i])) ? cut : pending).push_back(i);
+  std::cerr << sweep::pending_line(plan, cut, pending, command)
             << sweep::not_in_plan_line(plan, layout);
   return 0;
 }
@@ -83,6 +95,13 @@ int refused(const sweep::ChangedRuns& e) {
   return 1;
 }
 
+// Takes the lock of `dir` for the rest of the process; false, said why, when another holds it.
+bool locked(sweep::FolderLock& lock, const fs::path& dir) {
+  const std::string why = lock.take(dir);
+  if (!why.empty()) std::cerr << "tarnix-sweep: " << why << "\n";
+  return why.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,13 +119,16 @@ int main(int argc, char** argv) {
       "A run begun with other inputs than PLAN now asks for (a parameter, the script, the\n"
       "cycles, the engram) is listed and nothing is run, unless --rerun-changed.\n"
       "On a cluster: --emit slurm or --emit parallel writes the tasks, each task runs\n"
-      "--run ID, and --gather builds the database once they are done (docs/sweeps.md).",
+      "--run ID, and --gather builds the database once they are done (docs/sweeps.md).\n"
+      "One sweep at a time on OUT: another sweep, --gather or --emit there is refused while\n"
+      "one runs (OUT/SWEEP.lock); a task locks only its run's folder.",
       "tarnix-sweep"};
   tarnix_cli::add_version(app);
   std::string plan_file, out, run_id, emit;
   int jobs = static_cast<int>(std::thread::hardware_concurrency());
   if (jobs < 1) jobs = 1;
-  bool gather_only = false, rerun_changed = false;
+  bool gather_only = false;
+  sweep::Rerun rerun;
   sweep::EmitOptions emit_options;
   app.add_option("PLAN", plan_file, "The plan (TOML)")->required();
   app.add_option("-o,--output", out, "The sweep's folder (default: PLAN without .toml)")
@@ -114,8 +136,9 @@ int main(int argc, char** argv) {
   app.add_option("-j,--jobs", jobs, "Runs at a time (default: the cores)")
       ->option_text("N")
       ->check(CLI::Range(1, 4096));
-  auto* run_opt = app.add_option("--run", run_id, "Run the one run ID in OUT/runs/ID (a task)")
-                      ->option_text("ID");
+  auto* run_opt =
+      app.add_option("--run", run_id, "Run the one run ID (007 or 7) in OUT/runs/ID (a task)")
+          ->option_text("ID");
   auto* gather_opt = app.add_flag("--gather", gather_only,
                                   "Build OUT/results.sqlite and OUT/SWEEP.html from the run "
                                   "folders, running nothing, and list the runs not finished");
@@ -133,26 +156,31 @@ int main(int argc, char** argv) {
       ->option_text("N")
       ->check(CLI::Range(1, 1000000))
       ->needs(emit_opt);
-  auto* rerun_opt = app.add_flag("--rerun-changed", rerun_changed,
+  auto* rerun_opt = app.add_flag("--rerun-changed", rerun.changed,
                                  "Run again from the start every run begun with other inputs "
                                  "than PLAN now asks for (without it the sweep lists them and "
                                  "runs nothing)");
+  auto* failed_opt = app.add_flag("--rerun-failed", rerun.failed,
+                                  "Run again from the start every run that failed (its "
+                                  "engine's exit status, or a record of another run)");
   run_opt->excludes(gather_opt)->excludes(emit_opt);
-  gather_opt->excludes(emit_opt)->excludes(rerun_opt);
+  gather_opt->excludes(emit_opt)->excludes(rerun_opt)->excludes(failed_opt);
   app.footer(
       "Reads:  PLAN, the engram folders and scripts it names\n"
       "Writes: OUT/engrams/ (each engram compiled once), OUT/runs/ID/ (inputs, INPUTS.TXT,\n"
-      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, STATUS.json),\n"
-      "        OUT/results.sqlite, OUT/SWEEP.html; with --emit OUT/sweep.sbatch or OUT/jobs.txt\n"
+      "        every output, RECORD.jsonl, run.state, CONSOLE.TXT, STATUS.json, SWEEP.lock),\n"
+      "        OUT/results.sqlite, OUT/SWEEP.html, OUT/SWEEP.lock; with --emit OUT/sweep.sbatch\n"
+      "        or OUT/jobs.txt\n"
       "Exit status: 0 when every run finished (a failed run is recorded, not a failure of the\n"
       "sweep), and for --gather once the database and page are written, runs pending or not;\n"
       "1 when PLAN cannot be read or holds mistakes (each named with its line and column,\n"
-      "all at once; nothing is run), runs began with other inputs than PLAN asks for\n"
-      "(listed; nothing is run), an engram could not be compiled, a run could not be run (as\n"
-      "when it could not write its files: a full disk; it is not recorded, and runs again next\n"
-      "time) or a file of OUT could not be written (the line names it and the reason); 2 for a\n"
-      "usage error (the command line itself is wrong); 128 + the signal when a stop signal\n"
-      "ended the sweep (with every run finished, nothing is gathered: run it again).");
+      "all at once; nothing is run), OUT (or the run's folder) is in use by another sweep,\n"
+      "runs began with other inputs than PLAN asks for (listed; nothing is run), an engram\n"
+      "could not be compiled, a run could not be run (as when it could not write its files:\n"
+      "a full disk; it is not recorded, runs again next time, and nothing is gathered) or a\n"
+      "file of OUT could not be written (the line names it and the reason); 2 for a usage\n"
+      "error (the command line itself is wrong); 128 + the signal when a stop signal ended\n"
+      "the sweep (with every run finished, nothing is gathered: run it again).");
   const int parsed = tarnix_cli::parse(app, argc, argv);
   if (parsed >= 0) return parsed;
 
@@ -179,23 +207,29 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Tasks of one sweep run side by side, each holding its run's folder; anything else holds
+  // the sweep's folder.
+  sweep::FolderLock lock;
   if (!run_id.empty()) {
-    for (const sweep::Run& run : plan.runs) {
-      if (run.id != run_id) continue;
-      sweep::catch_stop_signals();
-      try {
-        return tarnix_cli::checked_output(sweep::run_one(run, layout, rerun_changed, std::cout));
-      } catch (const sweep::ChangedRuns& e) {
-        return refused(e);
-      }
+    const sweep::Run* run = sweep::find_run(plan, run_id);
+    if (run == nullptr) {
+      std::cerr << "tarnix-sweep: --run: the plan has no run " << run_id << " (001 to "
+                << plan.runs.back().id << ")\n";
+      return 1;
     }
-    std::cerr << "tarnix-sweep: --run: the plan has no run " << run_id << " (001 to "
-              << plan.runs.back().id << ")\n";
-    return 1;
+    fs::create_directories(sweep::run_dir(layout, *run), ec);
+    if (!locked(lock, sweep::run_dir(layout, *run))) return 1;
+    sweep::catch_stop_signals();
+    try {
+      return tarnix_cli::checked_output(sweep::run_one(*run, layout, rerun, std::cout));
+    } catch (const sweep::ChangedRuns& e) {
+      return refused(e);
+    }
   }
+  if (!locked(lock, layout.out)) return 1;
   if (!emit.empty()) {
     try {
-      sweep::make_run_folders(plan.runs, layout, rerun_changed, std::cerr);
+      sweep::make_run_folders(plan.runs, layout, rerun, std::cerr);
       const fs::path file = emit == "slurm" ? sweep::emit_slurm(plan, layout, emit_options)
                                             : sweep::emit_parallel(plan, layout);
       std::cout << "tarnix-sweep: wrote " << file.string() << " (" << plan.runs.size()
@@ -221,14 +255,15 @@ int main(int argc, char** argv) {
 
   sweep::PoolOptions options;
   options.jobs = jobs;
-  options.rerun_changed = rerun_changed;
+  options.rerun = rerun;
   sweep::PoolEnd pool;
   try {
     pool = sweep::run_pool(plan, layout, options, progress, std::cerr);
   } catch (const sweep::ChangedRuns& e) {
     return refused(e);
   }
-  if (pool.status > 1) return pool.status;
+  // A stop, or a run that could not run (a full disk, most likely): nothing is gathered.
+  if (pool.status != 0) return pool.status;
   // Every run had finished: gathered again only when a run folder changed since.
   const bool nothing_ran = pool.status == 0 && pool.started == 0;
   if (nothing_ran && sweep::gathered_already(plan, layout)) {
@@ -236,8 +271,7 @@ int main(int argc, char** argv) {
     std::cerr << sweep::not_in_plan_line(plan, layout);
     return tarnix_cli::checked_output(0);
   }
-  const int gathered =
+  return tarnix_cli::checked_output(
       gather_all(plan, layout, nothing_ran ? sweep::Gathered::nothing_ran : sweep::Gathered::now,
-                 command, progress, pool.finished - pool.kept, pool.kept);
-  return tarnix_cli::checked_output(pool.status != 0 ? pool.status : gathered);
+                 command, progress, pool.finished - pool.kept, pool.kept));
 }

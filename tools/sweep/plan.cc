@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/limits.h"
 #include "formats/param_file.h"
 #include "formats/textin.h"
 #include "host/cli/near_names.h"
@@ -130,6 +131,15 @@ void check_script(const toml::node& n, const fs::path& path) {
   if (!tarnix::load_script(path.string(), lines, error)) fail(n.source(), error);
 }
 
+// A parameter's value the engine cannot start from: a start node outside the node table reads
+// as node 0, and the run ends quietly having done nothing, which no result would show.
+void check_value(const toml::node& n, const std::string& name, int32_t value) {
+  if (name == "nxthold" && (value < 0 || value >= tarnix::kNodeCount))
+    fail(n.source(), "nxthold " + std::to_string(value) +
+                         " is no node: the start node is one of 0 to " +
+                         std::to_string(tarnix::kNodeCount - 1));
+}
+
 // A value or a list of values: the list swept, a single value fixed.
 struct Axis {
   std::string name;
@@ -168,10 +178,16 @@ std::vector<Axis> read_params(const toml::node* node, bool lists_allowed, Mistak
       }
       if (list->empty()) whole = m.check([&] { fail(value->source(), name + " lists no value"); });
       for (const toml::node& v : *list)
-        whole = m.check([&] { axis.values.push_back(int32_of(v, name)); }) && whole;
+        whole = m.check([&] {
+          axis.values.push_back(int32_of(v, name));
+          check_value(v, name, axis.values.back());
+        }) && whole;
       axis.swept = true;
     } else {
-      whole = m.check([&] { axis.values.push_back(int32_of(*value, name)); });
+      whole = m.check([&] {
+        axis.values.push_back(int32_of(*value, name));
+        check_value(*value, name, axis.values.back());
+      });
     }
     if (whole) axes.push_back(std::move(axis));
   }
@@ -364,6 +380,17 @@ PlanErrors::PlanErrors(std::vector<PlanError> found)
   std::stable_sort(mistakes.begin(), mistakes.end(), [](const PlanError& a, const PlanError& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
   });
+}
+
+const Run* find_run(const Plan& plan, const std::string& id) {
+  // Digits name a run by its number, with or without the leading zeros of its folder's name.
+  const bool digits =
+      !id.empty() && id.size() < 10 &&
+      std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+  for (const Run& run : plan.runs) {
+    if (run.id == id || (digits && std::stoul(run.id) == std::stoul(id))) return &run;
+  }
+  return nullptr;
 }
 
 Plan read_plan(const fs::path& file) {

@@ -53,6 +53,9 @@ struct Plan {
 // a TOML syntax error, that one alone).
 Plan read_plan(const std::filesystem::path& file);
 
+// The run called `id`: its folder's name ("007") or its number ("7"); nullptr when none is.
+const Run* find_run(const Plan& plan, const std::string& id);
+
 // The register name of each PARAM.TXT number, in the file's order.
 std::vector<std::string> param_names();
 

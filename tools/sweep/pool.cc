@@ -54,7 +54,7 @@ PoolEnd run_pool(const Plan& plan, const Layout& layout, const PoolOptions& opti
                  Progress& progress, std::ostream& say) {
   catch_stop_signals();
   try {
-    make_run_folders(plan.runs, layout, options.rerun_changed, say);
+    make_run_folders(plan.runs, layout, options.rerun, say);
   } catch (const ChangedRuns&) {
     throw;
   } catch (const std::exception& e) {

@@ -11,7 +11,7 @@ namespace sweep {
 
 struct PoolOptions {
   int jobs = 1;
-  bool rerun_changed = false;  // runs begun with other inputs than the plan's run again
+  Rerun rerun;  // runs begun with other inputs than the plan's, or failed, run again
 };
 
 struct PoolEnd {
@@ -25,7 +25,7 @@ struct PoolEnd {
 
 // Compiles the engrams, makes every run folder ready (make_run_folders), then runs what is
 // not finished, showing how far it has come on `progress`. Throws ChangedRuns, having run
-// nothing, when runs began with other inputs and not `options.rerun_changed`.
+// nothing, when runs began with other inputs and not `options.rerun.changed`.
 PoolEnd run_pool(const Plan& plan, const Layout& layout, const PoolOptions& options,
                  Progress& progress, std::ostream& say);
 

@@ -89,12 +89,13 @@ std::string failure_message(const fs::path& dir) {
   return "";
 }
 
-int run_one(const Run& run, const Layout& layout, bool rerun_changed, std::ostream& say) {
+int run_one(const Run& run, const Layout& layout, Rerun rerun, std::ostream& say) {
   const fs::path dir = run_dir(layout, run);
   try {
-    make_run_folders({run}, layout, rerun_changed, say);
+    make_run_folders({run}, layout, rerun, say);
     if (finished(dir)) {
-      say << "run " << run.id << ": finished already\n";
+      say << "run " << run.id << ": finished already"
+          << (failed(dir) ? " (it failed: --rerun-failed runs it again)" : "") << "\n";
       return 0;
     }
     const auto begin = std::chrono::steady_clock::now();

@@ -15,8 +15,8 @@ namespace sweep {
 // takes longer than many runs. Returns 0 when the run is finished (done or failed),
 // 128 + the signal when a stop signal cut it, 1 when the sweep could not run it (`say` tells
 // why), as when the run could not write its files. Throws ChangedRuns when the run began with
-// other inputs and not `rerun_changed`.
-int run_one(const Run& run, const Layout& layout, bool rerun_changed, std::ostream& say);
+// other inputs and not `rerun.changed`.
+int run_one(const Run& run, const Layout& layout, Rerun rerun, std::ostream& say);
 
 // What a failed run said: the first line of its standard error, else its console's error
 // line, else "".

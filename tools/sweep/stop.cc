@@ -29,6 +29,10 @@ void catch_stop_signals() {
 
 int stop_signal() { return g_signal; }
 
+void stop_here() {
+  if (g_signal != 0) throw Stopped();
+}
+
 void pass_stop_to(pid_t pid) {
   g_pass_to = pid;
   // A signal that came just before the child was started is passed on now.

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <stdexcept>
+
 namespace sweep {
 
 // Catches the stop signals from here on (without restarting interrupted waits).
@@ -12,5 +14,13 @@ void catch_stop_signals();
 int stop_signal();
 // A stop signal that comes from now on is passed on to `pid` at once (0: to none).
 void pass_stop_to(pid_t pid);
+
+// A step that writes a file whole (the gather) gives up for a stop signal, leaving the file
+// as it was.
+struct Stopped : std::runtime_error {
+  Stopped() : std::runtime_error("stopped") {}
+};
+// Throws Stopped when a stop signal has come.
+void stop_here();
 
 }  // namespace sweep

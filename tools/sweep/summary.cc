@@ -40,6 +40,13 @@ std::string id_ranges(const std::vector<std::string>& ids) {
   return text;
 }
 
+// The plan's runs at `indices`, as ranges of their ids.
+std::string run_ranges(const Plan& plan, const std::vector<size_t>& indices) {
+  std::vector<std::string> ids;
+  for (const size_t i : indices) ids.push_back(plan.runs[i].id);
+  return id_ranges(ids);
+}
+
 }  // namespace
 
 std::string gathered_line(const Plan& plan, const Layout& layout, Gathered how, size_t ran,
@@ -93,14 +100,14 @@ std::string not_in_plan_line(const Plan& plan, const Layout& layout) {
          " kept, the database leaves " + (one ? "it" : "them") + " out\n";
 }
 
-std::string pending_line(const Plan& plan, const std::vector<size_t>& unfinished,
-                         const std::string& command) {
-  if (unfinished.empty()) return "";
-  const bool one = unfinished.size() == 1;
-  std::vector<std::string> ids;
-  for (size_t i : unfinished) ids.push_back(plan.runs[i].id);
-  return "tarnix-sweep: " + runs_text(unfinished.size()) + " pending: " + id_ranges(ids) +
-         "; run " + command + " to run " + (one ? "it" : "them") + "\n";
+std::string pending_line(const Plan& plan, const std::vector<size_t>& cut,
+                         const std::vector<size_t>& pending, const std::string& command) {
+  const size_t count = cut.size() + pending.size();
+  if (count == 0) return "";
+  std::string text = "tarnix-sweep: " + runs_text(count) + " not finished: ";
+  if (!cut.empty()) text += run_ranges(plan, cut) + " cut; ";
+  if (!pending.empty()) text += run_ranges(plan, pending) + " pending; ";
+  return text + "run " + command + " to run " + (count == 1 ? "it" : "them") + "\n";
 }
 
 }  // namespace sweep

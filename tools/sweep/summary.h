@@ -33,11 +33,13 @@ std::string stopped_line(size_t finished, size_t runs);
 // database leaves them out", or "" when there are none.
 std::string not_in_plan_line(const Plan& plan, const Layout& layout);
 
-// "tarnix-sweep: 12 runs pending: 001-012; run tarnix-sweep plan.toml to run them", or ""
-// when every run has finished. `unfinished` are places in plan.runs, ascending; runs next to
-// each other show as a range ("001-003, 007, 010-024"), and past ten ranges the line says how
-// many runs more. `command` is the sweep's command as typed.
-std::string pending_line(const Plan& plan, const std::vector<size_t>& unfinished,
-                         const std::string& command);
+// "tarnix-sweep: 14 runs not finished: 001-002 cut; 003-014 pending; run tarnix-sweep
+// plan.toml to run them", or "" when every run has finished: in the database's words, a run
+// cut short (begun, it goes on from its checkpoint) and one pending (not begun). `cut` and
+// `pending` are places in plan.runs, ascending; runs next to each other show as a range
+// ("001-003, 007, 010-024"), and past ten ranges the list says how many runs more. `command`
+// is the sweep's command as typed.
+std::string pending_line(const Plan& plan, const std::vector<size_t>& cut,
+                         const std::vector<size_t>& pending, const std::string& command);
 
 }  // namespace sweep

@@ -9,6 +9,7 @@
 
 #include "tools/sweep/database.h"
 #include "tools/sweep/gather.h"
+#include "tools/sweep/lock.h"
 
 namespace sweep {
 
@@ -75,7 +76,8 @@ bool gathered_already(const Plan& plan, const Layout& layout) {
     const fs::path dir = run_dir(layout, run);
     if (!finished(dir) || newer(dir)) return false;
     for (fs::directory_iterator e(dir, ec); !ec && e != fs::directory_iterator(); e.increment(ec)) {
-      if (e->path().filename() != kLogFile && newer(e->path())) return false;
+      const fs::path name = e->path().filename();
+      if (name != kLogFile && name != kLockFile && newer(e->path())) return false;
     }
     if (ec) return false;
   }

@@ -22,9 +22,10 @@ std::filesystem::file_time_type reading_begins(const std::filesystem::path& scra
 // True when OUT/results.sqlite and OUT/SWEEP.html describe the run folders of `plan` as they
 // stand: every run has finished; the database holds the plan's runs, with a column for each
 // parameter the plan names, and the printed table as this gather writes it; runs/, each run's
-// folder and every file in it (but the log SWEEP.log, which a task run again appends to) are
-// no newer than the database; and the page is newer than it. The caller has made the run
-// folders (make_run_folders), so each one's INPUTS.TXT is what the plan asks for now.
+// folder and every file in it (but the log SWEEP.log and the lock SWEEP.lock, which a task run
+// again writes) are no newer than the database; and the page is newer than it. The caller has
+// made the run folders (make_run_folders), so each one's INPUTS.TXT is what the plan asks for
+// now.
 bool gathered_already(const Plan& plan, const Layout& layout);
 
 }  // namespace sweep

@@ -226,11 +226,37 @@ TEST(PlanChangedUnderOldFolders, JudgedByTheirFiles) {
   EXPECT_EQ(sweep(dir, {"-j", "2"}, "refused"), 1);
   EXPECT_EQ(dir.read("refused.err"),
             refused("001", "cycles 300 -> 250") + refused("002", "cycles 300 -> 250") + kRunsTwo);
-  // The cut run's row still says what it had.
+  // The cut run's row still says what it had (and, not ended, no end).
   ASSERT_EQ(sweep(dir, {"--gather"}, "gather"), 0) << dir.read("gather.err");
   EXPECT_EQ(query(dir.path() / "plan" / "results.sqlite",
                   "SELECT id, cycles, end_cycle, pntrig, status FROM runs"),
-            "001|300|300|12|cut\n002|300|300|20|done\n");
+            "001|300|NULL|12|cut\n002|300|300|20|done\n");
+}
+
+// A run an older sweep made from a script with its own Enter line typed that line twice: its
+// script is unchanged, but the run is not, and the refusal says how.
+TEST(PlanChangedUnderOldFolders, AnEnterLineTypedTwiceIsNamed) {
+  TempDir dir;
+  write_sweep(dir);
+  dir.write("a.txt", std::string("0 \n") + kScript);
+  ASSERT_EQ(sweep(dir, {"-j", "2"}, "first"), 0) << dir.read("first.err");
+  // Run 001 as the older sweep made it.
+  const fs::path run = run_folder(dir, "001");
+  const std::string script = "0 \n" + read_file(run / "SCRIPT");
+  EXPECT_EQ(script, "0 \n0 \n100 sky\n200 grass\n300 $\n");
+  sweep::Inputs inputs;
+  ASSERT_TRUE(sweep::parse_inputs(read_file(run / "INPUTS.TXT"), inputs));
+  for (sweep::InputFile& f : inputs.files) {
+    if (f.name == "SCRIPT") f = sweep::input_file("SCRIPT", script);
+  }
+  test_support::write_file(run / "SCRIPT", script);
+  test_support::write_file(run / "INPUTS.TXT", sweep::inputs_text(inputs));
+
+  EXPECT_EQ(sweep(dir, {"-j", "2"}, "refused"), 1);
+  EXPECT_EQ(dir.read("refused.err"),
+            refused("001", "its script's Enter line typed twice (once now)") + kRunsOne);
+  ASSERT_EQ(sweep(dir, {"-j", "2", "--rerun-changed"}, "again"), 0) << dir.read("again.err");
+  EXPECT_EQ(read_file(run / "SCRIPT"), "0 \n100 sky\n200 grass\n300 $\n");
 }
 
 // The record's text: names with spaces, backslashes and line ends come back whole, and a

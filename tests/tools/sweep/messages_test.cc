@@ -198,8 +198,8 @@ TEST(GatherWithRunsPending, NamesThemAndHowToRunThem) {
   EXPECT_EQ(said.out, "tarnix-sweep: 4 runs in " + (my_out / "results.sqlite").string() + " and " +
                           (my_out / "SWEEP.html").string() + "\n");
   EXPECT_EQ(said.err,
-            "tarnix-sweep: 2 runs pending: 001, 004; run tarnix-sweep plan.toml -o 'my out' to "
-            "run them\n");
+            "tarnix-sweep: 2 runs not finished: 001, 004 pending; run tarnix-sweep plan.toml -o "
+            "'my out' to run them\n");
   EXPECT_EQ(query(my_out / "results.sqlite", "SELECT group_concat(status) FROM runs"),
             "pending,done,done,pending\n");
 

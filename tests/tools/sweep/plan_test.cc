@@ -128,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "not scirpt: did you mean script?"},
         Mistake{"misspelt_parameter", kHead + "[param]\nfulmax = 0\n", 5, 10,
                 "no PARAM.TXT number is called fulmax: did you mean fullmax?"},
+        Mistake{"start_node_beyond_the_node_table", kHead + "[param]\nnxthold = [27999, 30000]\n",
+                5, 19, "nxthold 30000 is no node: the start node is one of 0 to 27999"},
+        Mistake{"start_node_below_0", kHead + "[param]\nnxthold = -1\n", 5, 11,
+                "nxthold -1 is no node"},
+        Mistake{"start_node_of_a_listed_run",
+                "cycles = 5\n[[run]]\nengram = " + kDemo +
+                    "\nscript = \"a.txt\"\nparam = { nxthold = 28000 }\n",
+                5, 21, "nxthold 28000 is no node"},
         Mistake{"start_node_by_a_test_cases_name", kHead + "[param]\nstart = [401]\n", 5, 9,
                 "no PARAM.TXT number is called start: did you mean nxthold?"},
         Mistake{"no_cycles", "engrams = [" + kDemo + "]\nscripts = [\"a.txt\"]\n", 1, 1,
@@ -199,6 +207,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "value here"}}),
     test_support::ParamName());
 
+// --run takes a run by its folder's name or by its number.
+TEST_F(PlanTest, ARunIsFoundByItsNameOrItsNumber) {
+  const sweep::Plan p =
+      read_plan(plan("engrams = [" + kDemo +
+                     "]\nscripts = [\"a.txt\"]\ncycles = 50\n"
+                     "[param]\npntrig = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]\n"));
+  for (const char* id : {"012", "12", "0012"}) {
+    const sweep::Run* run = sweep::find_run(p, id);
+    ASSERT_NE(run, nullptr) << id;
+    EXPECT_EQ(run->id, "012") << id;
+  }
+  EXPECT_EQ(sweep::find_run(p, "1")->id, "001");
+  for (const char* id : {"0", "13", "", "1a", "-1", "+1", "99999999999999999999"})
+    EXPECT_EQ(sweep::find_run(p, id), nullptr) << id;
+}
+
 TEST(RunInputs, ParamTextChangesTheNumbersAndKeepsTheComments) {
   sweep::Run run;
   run.params = {{"pntrig", 7, 33}, {"vsimpmin", 0, -4}};
@@ -213,6 +237,20 @@ TEST(RunInputs, ScriptEndsAtTheCyclesAndAnswersStartUpsEnter) {
   const std::string runs = "0\n0\n0\n0\n0\n1 regression run\n401\n12\n5\n0\n";
   EXPECT_EQ(sweep::script_text("10 sky\n50 late\n60 later\n", asks, run), "0 \n10 sky\n50 $\n");
   EXPECT_EQ(sweep::script_text("10 sky blue\n", runs, run), "10 sky blue\n50 $\n");
+}
+
+// A script written for tarnix-replay begins with its Enter line, at cycle 0: the sweep adds
+// none, so the run types nothing twice and the same file serves both.
+TEST(RunInputs, AScriptWithItsOwnEnterLineGetsNoSecond) {
+  sweep::Run run;
+  run.cycles = 50;
+  const std::string asks = "0\n0\n0\n0\n0\n0 regression run\n401\n12\n5\n0\n";
+  const std::string runs = "0\n0\n0\n0\n0\n1 regression run\n401\n12\n5\n0\n";
+  EXPECT_EQ(sweep::script_text("0 \n10 sky\n", asks, run), "0 \n10 sky\n50 $\n");
+  EXPECT_EQ(sweep::script_text("0 go\n0 sky\n", asks, run), "0 go\n0 sky\n50 $\n");
+  EXPECT_EQ(sweep::script_text("", asks, run), "0 \n50 $\n");
+  // Without the prompt, a line at cycle 0 is typed as any other.
+  EXPECT_EQ(sweep::script_text("0 sky\n", runs, run), "0 sky\n50 $\n");
 }
 
 }  // namespace

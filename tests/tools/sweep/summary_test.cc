@@ -26,7 +26,7 @@ sweep::Plan plan_of(size_t runs) {
 }
 
 struct Pending {
-  std::vector<size_t> indices;
+  std::vector<size_t> cut, pending;
   std::string said;
 };
 
@@ -35,22 +35,33 @@ TEST(PendingLine, RunsNextToEachOtherAsRangesAndALongListCut) {
   std::vector<size_t> every_other;
   for (size_t i = 0; i < 40; i += 2) every_other.push_back(i);
   const Pending cases[] = {
-      {{}, ""},
-      {{3}, "tarnix-sweep: 1 run pending: 004; run CMD to run it\n"},
-      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
-       "tarnix-sweep: 12 runs pending: 001-012; run CMD to run them\n"},
-      {{0, 2, 3, 5, 37, 38, 39},
-       "tarnix-sweep: 7 runs pending: 001, 003-004, 006, 038-040; run CMD to run them\n"},
+      {{}, {}, ""},
+      {{}, {3}, "tarnix-sweep: 1 run not finished: 004 pending; run CMD to run it\n"},
+      {{},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+       "tarnix-sweep: 12 runs not finished: 001-012 pending; run CMD to run them\n"},
+      {{},
+       {0, 2, 3, 5, 37, 38, 39},
+       "tarnix-sweep: 7 runs not finished: 001, 003-004, 006, 038-040 pending; run CMD to run "
+       "them\n"},
+      // In the database's words: cut short (begun), then pending (not begun).
+      {{0, 1}, {}, "tarnix-sweep: 2 runs not finished: 001-002 cut; run CMD to run them\n"},
+      {{1, 2},
+       {0, 3},
+       "tarnix-sweep: 4 runs not finished: 002-003 cut; 001, 004 pending; run CMD to run "
+       "them\n"},
       // Ten ranges, then how many runs the rest hold.
-      {every_other,
-       "tarnix-sweep: 20 runs pending: 001, 003, 005, 007, 009, 011, 013, 015, 017, 019 and 10 "
-       "runs more; run CMD to run them\n"},
+      {{},
+       every_other,
+       "tarnix-sweep: 20 runs not finished: 001, 003, 005, 007, 009, 011, 013, 015, 017, 019 and "
+       "10 runs more pending; run CMD to run them\n"},
       {{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20},
-       "tarnix-sweep: 11 runs pending: 001, 003, 005, 007, 009, 011, 013, 015, 017, 019 and 1 "
-       "run more; run CMD to run them\n"},
+       {39},
+       "tarnix-sweep: 12 runs not finished: 001, 003, 005, 007, 009, 011, 013, 015, 017, 019 and "
+       "1 run more cut; 040 pending; run CMD to run them\n"},
   };
   for (const Pending& c : cases)
-    EXPECT_EQ(sweep::pending_line(plan, c.indices, "CMD"), c.said) << c.said;
+    EXPECT_EQ(sweep::pending_line(plan, c.cut, c.pending, "CMD"), c.said) << c.said;
 }
 
 // What the sweep's last lines say of what it did: the runs it ran beside those it kept, and a
