@@ -78,7 +78,7 @@ std::string wrap_paragraphs(const std::string& text, size_t width) {
   }
   std::string out;
   Paragraph p;
-  bool open = false, ends_list = false;
+  bool open = false, ends_in_colon = false;
   const auto close = [&] {
     if (open) lay_out(p, width, out);
     open = false;
@@ -91,7 +91,7 @@ std::string wrap_paragraphs(const std::string& text, size_t width) {
       continue;
     }
     const size_t label = indent == 0 ? label_length(line) : 0;
-    if (open && !(ends_list && indent > 0) && label == 0 && continues(p, indent)) {
+    if (open && !(ends_in_colon && indent > 0) && label == 0 && continues(p, indent)) {
       p.text += ' ';
       p.text.append(line, indent, std::string::npos);
     } else {
@@ -105,7 +105,7 @@ std::string wrap_paragraphs(const std::string& text, size_t width) {
       open = true;
     }
     const size_t last = line.find_last_not_of(' ');
-    ends_list = line[last] == ':';
+    ends_in_colon = line[last] == ':';
   }
   close();
   // The text's own last line end, or none.

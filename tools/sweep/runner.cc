@@ -50,10 +50,9 @@ bool saved_console_length(const fs::path& state, uint64_t& length) {
 
 // The engine's command line, and its console text cut to where the run goes on from.
 std::vector<std::string> engine_args(const fs::path& dir) {
-  // --quiet: ERRORS.TXT's first line is the message of a failed run.
-  std::vector<std::string> args{
-      "--quiet",  "--checkpoint", kStateFile, "--every", std::to_string(kCheckpointEvery),
-      "--record", kRecordFile};
+  std::vector<std::string> args{"--checkpoint", kStateFile,
+                                "--every",      std::to_string(kCheckpointEvery),
+                                "--record",     kRecordFile};
   uint64_t console = 0;
   const bool resume =
       fs::exists(dir / kStateFile) && saved_console_length(dir / kStateFile, console);
@@ -65,6 +64,7 @@ std::vector<std::string> engine_args(const fs::path& dir) {
     std::error_code ec;
     fs::remove(dir / kStateFile, ec);
   }
+  args.push_back("--quiet");  // ERRORS.TXT's first line is the message of a failed run
   args.push_back(kScriptFile);
   return args;
 }
