@@ -76,4 +76,10 @@ void add_record_option(CLI::App& app, RunOptions& options) {
       ->option_text("FILE");
 }
 
+std::string shown_folder(const std::string& dir, const RunOptions& options) {
+  std::string folder = !options.folder.empty() ? options.folder : dir.empty() ? "." : dir;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
 }  // namespace tarnix

@@ -34,6 +34,10 @@ constexpr char kFolderVariable[] = "TARNIX_FOLDER";
 // The run's folder as named in the environment (kFolderVariable), when it is.
 void take_folder_name(RunOptions& options);
 
+// The run's folder in `dir` as its user named it, ending in '/': the one the options name,
+// else `dir`, else the current one ("./").
+std::string shown_folder(const std::string& dir, const RunOptions& options);
+
 // Adds --checkpoint, --every, --resume, --new-trace and --record to `app`, filling `options`.
 void add_run_options(CLI::App& app, RunOptions& options);
 // Adds --record alone (a program whose runs are not saved and resumed: the debugger).

@@ -40,14 +40,6 @@ void set_start_values(State& s) {
 
 namespace {
 
-// The run's folder as its user named it, ending in '/': the one the options name, else the
-// one the run was given, else the current one.
-std::string shown_folder(const std::string& dir, const RunOptions& options) {
-  std::string folder = !options.folder.empty() ? options.folder : dir.empty() ? "." : dir;
-  if (folder.back() != '/') folder += '/';
-  return folder;
-}
-
 // Where the run's messages beside the console go: standard error after the program's name,
 // or, when `kept` is given, that list, for a caller that prints nothing itself.
 void tell(std::vector<std::string>* kept, const std::string& text) {

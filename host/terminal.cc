@@ -174,7 +174,11 @@ TerminalConsole::TerminalConsole() {
   }
 }
 
-TerminalConsole::~TerminalConsole() {
+TerminalConsole::~TerminalConsole() { finish(); }
+
+void TerminalConsole::finish(const std::string& last_words) {
+  if (finished_) return;
+  finished_ = true;
   // The cursor stands below the field (the cue, if any, is gone): clear whatever is left
   // under it so the last words and the shell's prompt appear on clean rows. A run that
   // ended in start-up gets the line end of its last words, or the prompt would follow them
@@ -182,6 +186,10 @@ TerminalConsole::~TerminalConsole() {
   if (screen_) {
     put_line_end();
     if (in_cycles_) out_.write("\x1b[J", 3);
+    if (!last_words.empty()) {
+      out_.write(last_words.data(), last_words.size());
+      out_.write("\n", 1);
+    }
   }
   out_.flush();
   restore_terminal();

@@ -19,7 +19,8 @@
 // Ctrl-Z gives the terminal back as it was and stops the process, whether it leads its job or
 // runs under another program (cmake, sh -c). When continued, the modes of the cycles come
 // back and the screen is drawn again as it stood: the field or the start page, and the line
-// being typed. Otherwise the console gets exactly the engine's bytes, as a scripted run does.
+// being typed. When the run is over, a last line may say so (finish()). Otherwise the console
+// gets exactly the engine's bytes, as a scripted run does.
 #pragma once
 
 #include <string>
@@ -42,6 +43,12 @@ class TerminalConsole : public Console {
   void clear_screen() override;
   void start_redraw() override;
   const Writer* output() const override;
+
+  // The run is over: the cursor goes under the final picture, the rows below it are cleared
+  // and, on a screen, `last_words` follow on a row of their own, so that whoever watches the
+  // field stop knows the run did not hang. Off a terminal nothing is added to the engine's
+  // text. Once; the destructor does the same without words when it was not called.
+  void finish(const std::string& last_words = "");
 
  private:
   int read_tty_line(char* buf);
@@ -72,6 +79,7 @@ class TerminalConsole : public Console {
   bool editing_ = false;         // the key test is collecting a line under its cue
   int hidden_lines_ = 0;         // line ends of the field still to leave out on a short screen
   bool said_too_short_ = false;  // the short screen has been told so
+  bool finished_ = false;        // finish() has left the screen to what follows
   int line_len_ = 0;
   char line_[kKeyLineMax];
   // What the screen shows from its top: the text since the last clear or redraw, as written,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/help_text.h"
 #include "host/cli/standard_output.h"
 #include "host/cli/unknown_options.h"
 #include "tarnix/version.h"
@@ -45,6 +46,7 @@ int usage_error(const CLI::App& app, const std::string& message) {
 
 int parse(CLI::App& app, int argc, char** argv) {
   watch_standard_output();
+  wrap_help(app);
   try {
     refuse_flag_values(app, argc, argv);
     // Before CLI11 reads them: it would name unknown options last first, and after the faults

@@ -2,7 +2,8 @@
 // output and exit 0; an unknown option or an argument the program does not take prints one
 // line naming it and the usage on standard error and exits 2 (so does a flag given a value,
 // "--flag=VALUE"); a mistyped option is named with the one it may have meant ("did you mean
-// --checkpoint?"), several in the order typed; `--` ends the options.
+// --checkpoint?"), several in the order typed; `--` ends the options. The help is wrapped to
+// 80 columns (help_text.h).
 #pragma once
 
 #include <CLI/CLI.hpp>

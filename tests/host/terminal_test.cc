@@ -21,6 +21,17 @@ void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 class OnATerminal : public ::testing::TestWithParam<Ending> {};
 
+// The cycle the run's end line names, or -1 when `row` is not that line for the test's folder.
+int end_line_cycle(const std::string& row) {
+  const std::string start = "tarnix: run ended at cycle ", end = "; dumps written in ./";
+  if (row.rfind(start, 0) != 0 || row.size() < start.size() + end.size() ||
+      row.compare(row.size() - end.size(), end.size(), end) != 0)
+    return -1;
+  const std::string number = row.substr(start.size(), row.size() - start.size() - end.size());
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(number);
+}
+
 TEST_P(OnATerminal, TheRunOwnsACleanScreenAndGivesItBack) {
   test_support::TempDir dir;
   compiled_demo(dir);
@@ -74,11 +85,14 @@ TEST_P(OnATerminal, TheRunOwnsACleanScreenAndGivesItBack) {
   // keys come while the screen lags behind the program's output, as a slow terminal's
   // does: none of that output may be lost to the end.
   t.lag(300);
+  const int last_shown = cycle_shown(t);
   t.type(GetParam().keys);
   EXPECT_EQ(0, t.finish());
   EXPECT_NE(std::string::npos, t.rows()[9].find("red blue")) << t.text();
   EXPECT_NE(std::string::npos, t.rows()[1].find("the garden")) << t.text();
-  EXPECT_GE(t.cursor().row, 22) << t.text();
+  // Under the picture one line says the run is over, at the cycle that read the end.
+  EXPECT_GE(end_line_cycle(t.rows()[22]), last_shown) << t.text();
+  EXPECT_EQ(23, t.cursor().row) << t.text();
   EXPECT_EQ(0, t.cursor().col);
   EXPECT_TRUE(t.cursor_visible);
   const struct termios now = t.modes_now();
@@ -114,9 +128,10 @@ TEST(OnAShortTerminal, TheFieldStaysInPlaceAndTheCueTakesTheBottomRows) {
 
     t.type("$\r");
     EXPECT_EQ(0, t.finish());
-    // The line that ended the run is gone, and what follows starts on its row.
+    // The line that ended the run is gone, and the end line takes its row.
     EXPECT_EQ("10  red", t.rows()[9]) << t.text();
-    EXPECT_EQ(rows - 2, t.cursor().row) << t.text();
+    EXPECT_GT(end_line_cycle(t.rows()[rows - 2]), 200) << t.text();
+    EXPECT_EQ(rows - 1, t.cursor().row) << t.text();
     EXPECT_EQ(0, t.cursor().col);
   }
 }
@@ -158,7 +173,9 @@ TEST(OnAShortTerminal, BelowTwentyTwoRowsOneLineSaysSoAndNothingScrolls) {
   t.type("$\r");
   EXPECT_EQ(0, t.finish());
   EXPECT_EQ(said, t.rows()[0]);
-  EXPECT_EQ(19, t.cursor().row) << t.text();  // on the row of the line that ended the run
+  // The end line on the row of the line that ended the run, the cursor under it.
+  EXPECT_GT(end_line_cycle(t.rows()[19]), 0) << t.text();
+  EXPECT_EQ(20, t.cursor().row) << t.text();
   EXPECT_EQ(0, t.cursor().col);
   EXPECT_EQ(scrolled_at_21, t.scrolled());
 }

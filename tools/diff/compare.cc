@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/node_names.h"
 #include "tools/diff/inputs.h"
 #include "tools/diff/record_lines.h"
 
@@ -15,8 +16,13 @@ namespace run_diff {
 
 namespace {
 
-// The record's registers whose value is a node: compared and shown by name.
-bool holds_node(const std::string& key) { return key == "psrc" || key == "hold"; }
+// A register's value in words: a node by its name, as every tool names it, else the number.
+std::string register_in_words(const std::string& name, int64_t value,
+                              const engram_model::RunFolder& f) {
+  return tarnix::holds_node(name.c_str()) && value >= INT32_MIN && value <= INT32_MAX
+             ? node_in_words(f, static_cast<int32_t>(value))
+             : std::to_string(value);
+}
 
 // One cycle in words: (what, value) pairs in a fixed order, each node named by its run.
 std::vector<std::pair<std::string, std::string>> in_words(const CycleLine& c,
@@ -25,12 +31,7 @@ std::vector<std::pair<std::string, std::string>> in_words(const CycleLine& c,
   std::string ideas;
   for (int32_t n : c.ideas) ideas += (ideas.empty() ? "" : ", ") + node_in_words(f, n);
   v.emplace_back("ideas", "[" + ideas + "]");
-  for (const auto& [key, value] : c.values) {
-    const std::string shown = holds_node(key) && value >= INT32_MIN && value <= INT32_MAX
-                                  ? node_in_words(f, static_cast<int32_t>(value))
-                                  : std::to_string(value);
-    v.emplace_back(key, shown);
-  }
+  for (const auto& [key, value] : c.values) v.emplace_back(key, register_in_words(key, value, f));
   if (c.typed) v.emplace_back("typed line", shown_text(c.input));
   if (!c.print.empty()) v.emplace_back("printed", shown_text(c.print));
   for (size_t i = 0; i < c.learned.size(); ++i) {
@@ -234,8 +235,8 @@ void compare_registers(const RunView& a, const RunView& b, const std::string& na
   for (const auto& [name, va] : a.registers) {
     auto it = b.registers.find(name);
     if (it == b.registers.end() || it->second == va) continue;
-    s.lines.push_back("  " + name + ": " + na + " " + std::to_string(va) + " | " + nb + " " +
-                      std::to_string(it->second));
+    s.lines.push_back("  " + name + ": " + na + " " + register_in_words(name, va, a.folder) +
+                      " | " + nb + " " + register_in_words(name, it->second, b.folder));
   }
   if (s.lines.empty()) return;
   s.summary = "registers at the end that differ: " + counted(s.lines.size());

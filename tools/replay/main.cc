@@ -2,14 +2,47 @@
 // typed lines of SCRIPT; standard output gets exactly the engine's console text.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "host/cli/command_line.h"
 #include "host/engine.h"
 #include "host/run_options.h"
 #include "host/script_console.h"
 #include "host/signals.h"
+
+namespace {
+
+// The script's console, which says once on standard error when the script's first line
+// answers the start prompt: that line is taken at once, not at its cycle, which a script
+// written for an engram that does not ask would not expect.
+class ReplayConsole : public tarnix::ScriptConsole {
+ public:
+  ReplayConsole(std::vector<tarnix::ScriptLine> lines, tarnix::Writer& out, std::string note)
+      : ScriptConsole(std::move(lines), out), note_(std::move(note)) {}
+
+  bool key_waiting(int32_t cyccnt) override {
+    in_cycles_ = true;
+    return ScriptConsole::key_waiting(cyccnt);
+  }
+  int read_line(char* buf) override {
+    const bool first = !in_cycles_ && lines_given() == 0;
+    const int n = ScriptConsole::read_line(buf);
+    if (first && lines_given() == 1 && !note_.empty()) {
+      std::fprintf(stderr, "tarnix-replay: %s\n", note_.c_str());
+    }
+    return n;
+  }
+
+ private:
+  std::string note_;  // empty: nothing is said
+  bool in_cycles_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -26,7 +59,8 @@ int main(int argc, char** argv) {
       "        --checkpoint and --record files\n"
       "Exit status: 0 after a run that ended normally; 1 when SCRIPT cannot be read or is\n"
       "malformed (nothing is run), start-up failed, an output file could not be written or a\n"
-      "saved state was refused; 2 for a usage error (the command line itself is wrong).\n"
+      "saved state was refused; 2 for a usage error (the command line itself is wrong); 130\n"
+      "when a second SIGINT left at once.\n"
       "\n"
       "--checkpoint saves at every end that writes the dumps; resuming that state re-enters\n"
       "the last key test. --resume reads no input file and writes no start page: TRACE.TXT\n"
@@ -34,13 +68,22 @@ int main(int argc, char** argv) {
       "holds another run, unless --new-trace is given); SCRIPT may add lines after those the\n"
       "saved run used.\n"
       "\n"
-      "SIGINT, SIGTERM and SIGHUP end the run as a $ line does, however often they come;\n"
-      "only a second SIGINT leaves at once, without the dumps. A missing input file is named\n"
-      "on standard error with its folder.\n");
+      "When PARAM.TXT's regression-run number is 0 the engine asks for Enter before the first\n"
+      "cycle: the script's first line answers it at once, whatever its cycle, and a note on\n"
+      "standard error says so (not with --quiet).\n"
+      "\n"
+      "SIGINT (Ctrl-C), SIGTERM and SIGHUP end the run as a $ line does: the dumps and the\n"
+      "--checkpoint state are written and the exit status is 0. More SIGTERM and SIGHUP while\n"
+      "it ends change nothing; a second SIGINT leaves at once, without the dumps or the\n"
+      "checkpoint, with status 130. A missing input file is named on standard error with its\n"
+      "folder.\n");
   std::string script;
   app.add_option("SCRIPT", script, "The typed lines, each with its cycle")
       ->required()
       ->option_text(" ");
+  bool quiet = false;
+  app.add_flag("--quiet", quiet,
+               "Say nothing when the script's first line answers the start prompt");
   tarnix::RunOptions options;
   tarnix::add_run_options(app, options);
   const int parsed = tarnix_cli::parse(app, argc, argv);
@@ -56,7 +99,12 @@ int main(int argc, char** argv) {
   }
   tarnix::Writer out;
   out.attach(STDOUT_FILENO, "standard output");
-  tarnix::ScriptConsole console(std::move(lines), out);
+  std::string note;
+  if (!quiet && !lines.empty()) {
+    note = "the first line of " + script + " (cycle " + std::to_string(lines[0].cycle) +
+           ") answers the start prompt";
+  }
+  ReplayConsole console(std::move(lines), out, std::move(note));
   tarnix::StatePtr state = tarnix::new_state();
   const int status = tarnix::run_engine(*state, "", console, options);
   out.flush();

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/cli/help_text.h"
 #include "host/cli/unknown_options.h"
 #include "host/run_options.h"
 #include "host/state_files.h"
@@ -67,7 +68,7 @@ std::string first_engine_option(const std::vector<std::string>& words) {
 
 std::string engine_options_help() {
   const EngineCommandLine engine;
-  CLI::Formatter formatter;
+  tarnix_cli::HelpFormatter formatter;
   formatter.column_width(engine.app.get_formatter()->get_column_width());
   std::string text =
       formatter.make_group("Engine options (after --)", false, engine.app.get_options());

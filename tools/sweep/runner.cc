@@ -64,6 +64,7 @@ std::vector<std::string> engine_args(const fs::path& dir) {
     std::error_code ec;
     fs::remove(dir / kStateFile, ec);
   }
+  args.push_back("--quiet");  // ERRORS.TXT's first line is the message of a failed run
   args.push_back(kScriptFile);
   return args;
 }

@@ -225,7 +225,8 @@ CaseRun run_case(const fs::path& bin, const Engram& engram, const Suite& suite, 
     if (c.stop) script += std::to_string(*c.stop) + " $\n";
   }
   if (!write_text(dir / "SCRIPT", script, r.unwritten)) return r;
-  std::vector<std::string> args{"--record", "RECORD.jsonl"};
+  // --quiet: the case's script answers the start prompt on purpose (script_of).
+  std::vector<std::string> args{"--quiet", "--record", "RECORD.jsonl"};
   if (save_state) args.insert(args.end(), {"--checkpoint", run_diff::kStateName});
   args.push_back("SCRIPT");
   std::string said;

@@ -24,9 +24,11 @@ int main(int argc, char** argv) {
   const unsigned cores = std::thread::hardware_concurrency();
   o.jobs = cores == 0 ? 1 : static_cast<int>(cores);
   app.add_option("DIR", o.dirs, "Engram folders with a TESTS.toml (default .)")
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::ExistingDirectory)
+      ->option_text("...");
   app.add_option("-j,--jobs", o.jobs, "Cases run side by side (default: the number of cores)")
-      ->check(CLI::Range(1, 256));
+      ->check(CLI::Range(1, 256))
+      ->option_text("N");
   app.add_option("--filter", o.filter,
                  "Only the cases whose name holds TEXT (and the cases "
                  "they start from)")

@@ -258,6 +258,33 @@ TEST(CommandLine, AFileThatCannotBeReadIsTheWorkFailingNotAUsageError) {
   }
 }
 
+// Every program's help fits a terminal of 80 columns, and names what it takes in words.
+TEST(CommandLine, EveryHelpFitsEightyColumns) {
+  const std::pair<const char*, const char*> programs[] = {
+      {"fennick", FENNICK_EXE},           {"lorvex", LORVEX_EXE},
+      {"tarnix-lint", LINT_EXE},          {"tarnix-run", RUN_EXE},
+      {"tarnix-graph", GRAPH_EXE},        {"tarnix-report", REPORT_EXE},
+      {"builtins-doc", BUILTINS_DOC_EXE}, {"tarnix", TARNIX_EXE},
+      {"tarnix-replay", REPLAY_EXE},      {"tarnix-export", EXPORT_EXE},
+      {"tarnix-debug", DEBUG_EXE},        {"tarnix-sweep", SWEEP_EXE},
+      {"tarnix-diff", DIFF_EXE},          {"tarnix-test", TEST_EXE}};
+  for (const auto& [name, exe] : programs) {
+    const Ran r = run({name, exe, {}}, {"--help"});
+    EXPECT_EQ(r.status, 0) << name;
+    size_t at = 0, lines = 0;
+    while (at < r.out.size()) {
+      const size_t end = r.out.find('\n', at);
+      const std::string line = r.out.substr(at, end - at);
+      EXPECT_LE(line.size(), 80u) << name << ": " << line;
+      at = end + 1;
+      ++lines;
+    }
+    EXPECT_GT(lines, 5u) << name;
+    // A type or a check CLI11 would name beside an argument ("DIR TEXT:DIR ...").
+    EXPECT_EQ(r.out.find("TEXT:"), std::string::npos) << name << "\n" << r.out;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& info) {
                            std::string name = info.param.name;

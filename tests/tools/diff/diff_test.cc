@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/node_names.h"
 #include "tests/support/support.h"
 #include "tools/diff/compare.h"
 #include "tools/diff/inputs.h"
@@ -109,6 +110,35 @@ TEST(TarnixDiff, NamesTheCycleWhereTheRunsPartAndTheLineThatDiffers) {
   // Saved states alone: the tables and fields still differ.
   EXPECT_EQ(diff(scratch, {"blue/run.state", "green/run.state"}, out), 1);
   EXPECT_NE(out.find("1 (sky) color (green) null"), std::string::npos) << out;
+}
+
+// Two runs of the demo ended in different program states: the registers that hold a node
+// show it by its name, as the rest of the comparison does, the others their number.
+TEST(TarnixDiff, RegistersThatHoldANodeAreNamed) {
+  TempDir scratch;
+  demo_run(scratch, "idle");
+  Demo telling;
+  telling.script = "0 \n50 sky\n53 $\n";  // ends while the sky's colour is being found
+  demo_run(scratch, "telling", telling);
+  std::string out;
+  EXPECT_EQ(diff(scratch, {"idle", "telling"}, out), 1) << out;
+  const std::string heading = "\nregisters at the end that differ:\n";
+  const size_t section = out.find(heading);
+  ASSERT_NE(section, std::string::npos) << out;
+  EXPECT_NE(out.find("\n  psrc: A idle | B i1\n", section), std::string::npos) << out;
+  std::istringstream lines(out.substr(section + heading.size()));
+  std::string line;
+  int named = 0;
+  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+    const std::string name = line.substr(2, line.find(':') - 2);
+    const std::regex numbers(".*: A -?[0-9]+ \\| B -?[0-9]+");
+    if (tarnix::holds_node(name.c_str())) {
+      named += std::regex_match(line, numbers) ? 0 : 1;  // a node without a name stays a number
+    } else {
+      EXPECT_TRUE(std::regex_match(line, numbers)) << line;
+    }
+  }
+  EXPECT_GT(named, 0) << out;
 }
 
 TEST(TarnixDiff, ARunThatCannotBeReadIsTrouble) {

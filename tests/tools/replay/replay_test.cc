@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/engine/run_texts.h"
 
@@ -73,6 +74,56 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"a bad line after the last good one", "1 one\r\n-1 x\r\n",
                                 "line 2"}),
     [](const ::testing::TestParamInfo<BadScript>& i) { return test_name(i.param.what); });
+
+// The script's first line answering the start prompt (the regression-run number 0): one note
+// on standard error unless --quiet; never when the engine asks nothing, or when a stop came
+// first. Standard output is the engine's console text whatever is said.
+struct StartPrompt {
+  const char* what;
+  int32_t run;  // PARAM.TXT's regression-run number
+  bool quiet;
+  const char* script;
+  const char* err;
+};
+
+void PrintTo(const StartPrompt& c, std::ostream* os) { *os << c.what; }
+
+class ReplayStartPrompt : public ::testing::TestWithParam<StartPrompt> {};
+
+TEST_P(ReplayStartPrompt, TheNoteGoesToStandardErrorOnly) {
+  const StartPrompt& c = GetParam();
+  EngineDir dir;
+  Params p = quiet();
+  p.run = c.run;
+  dir.params(p);
+  dir.write("typed.txt", c.script);
+  std::vector<std::string> args{"typed.txt"};
+  if (c.quiet) args.insert(args.begin(), "--quiet");
+  EXPECT_EQ(0,
+            run_program(REPLAY_EXE, args, dir.path(), dir.path() / "out", "", dir.path() / "err"));
+  EXPECT_EQ(c.err, dir.read("err"));
+  const std::string console = dir.read("out");
+  EXPECT_EQ(std::string::npos, console.find("tarnix-replay")) << console;
+  // The same console text as the same run with the note left out.
+  EXPECT_EQ(0, run_program(REPLAY_EXE, {"--quiet", "typed.txt"}, dir.path(), dir.path() / "out2",
+                           "", dir.path() / "err2"));
+  EXPECT_SAME(dir.read("out2"), console);
+  EXPECT_EQ("", dir.read("err2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replay, ReplayStartPrompt,
+    ::testing::Values(
+        StartPrompt{"answered", 0, false, "0 \n5 $\n",
+                    "tarnix-replay: the first line of typed.txt (cycle 0) answers the start "
+                    "prompt\n"},
+        StartPrompt{"answered by a later line", 0, false, "\n7 sky\n9 $\n",
+                    "tarnix-replay: the first line of typed.txt (cycle 7) answers the start "
+                    "prompt\n"},
+        StartPrompt{"quiet", 0, true, "0 \n5 $\n", ""},
+        StartPrompt{"no prompt asked", 1, false, "0 \n5 $\n", ""},
+        StartPrompt{"an empty script", 0, false, "", ""}),
+    [](const ::testing::TestParamInfo<StartPrompt>& i) { return test_name(i.param.what); });
 
 TEST(Replay, WithoutItsArgumentExitsWith2) {
   EngineDir dir;

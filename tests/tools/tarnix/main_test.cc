@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -69,6 +70,24 @@ TEST(Tarnix, EndOfInputReadsAsDollarAndTheRunWritesEveryFile) {
                            dir.path() / "err"));
   expect_same_outputs(outputs(dir, "out", "err"), tarnix);
   EXPECT_TRUE(ends_with(tarnix.files[0], kLastLine));
+}
+
+// Into a pipe, as into a file, the console text is the engine's alone: the line that says
+// on a terminal that the run ended is not in it.
+TEST(Tarnix, IntoAPipeTheConsoleTextIsTheEnginesAlone) {
+  EngineDir dir;
+  small_engram(dir);
+  const std::string command = "cd '" + dir.path().string() + "' && { '" + TARNIX_EXE +
+                              "' < /dev/null 2> err; echo $? > status; } | cat > piped";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  EXPECT_EQ("0\n", dir.read("status"));
+  const std::string piped = dir.read("piped");
+  EXPECT_EQ(std::string::npos, piped.find("run ended")) << piped;
+  EXPECT_EQ("", dir.read("err"));
+  dir.write("SCRIPT", "");
+  EXPECT_EQ(0, run_program(REPLAY_EXE, {"SCRIPT"}, dir.path(), dir.path() / "out", "",
+                           dir.path() / "err"));
+  EXPECT_SAME(dir.read("out"), piped);
 }
 
 TEST(Tarnix, WithoutStandardInputEndsCleanly) {
