@@ -107,6 +107,16 @@ std::string said(const Case& c, const std::string& dir) {
   return note;
 }
 
+// The same, as the sweep's gather says it: a run of a sweep is run again by the sweep.
+std::string said_in_sweep(const Case& c, const std::string& dir) {
+  std::string note = said(c, dir);
+  const std::string record_again = "record the run again with --record";
+  const size_t at = note.find(record_again);
+  if (at != std::string::npos)
+    note.replace(at, record_again.size(), "run it again with tarnix-sweep PLAN --rerun-failed");
+  return note;
+}
+
 class RecordBeside : public ::testing::TestWithParam<Case> {
  protected:
   // The demo compiled once, and run straight through with its record.
@@ -185,7 +195,7 @@ TEST_P(RecordBeside, ShownOnlyWithItsOwnRunsDumps) {
   EXPECT_EQ(row, std::string(!c.belongs ? "failed"
                              : c.ended  ? "done"
                                         : "cut") +
-                     "|" + (c.belongs ? "NULL" : said(c, "runs/" + name)) + "|" +
+                     "|" + (c.belongs ? "NULL" : said_in_sweep(c, "runs/" + name)) + "|" +
                      std::to_string(c.gathered) + "|" +
                      (c.end_cycle ? std::to_string(c.end_cycle) : "NULL") + "\n");
 }
