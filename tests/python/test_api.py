@@ -27,7 +27,11 @@ def test_a_missing_file_is_a_start_error_naming_it_and_nothing_is_printed(demo, 
     (demo / remove).unlink()
     with pytest.raises(tarnix.StartError) as refused:
         tarnix.Run(demo)
-    assert str(refused.value) == f"cannot open {remove} in {demo}/: No such file or directory"
+    said = f"cannot open {remove} in {demo}/: No such file or directory"
+    if remove != "VIS.TXT":  # a file the compile steps make: how to make it follows
+        said += (f"; {demo}/ is not compiled ({remove} is missing): tarnix-run {demo} compiles"
+                 f" and runs it, fennick {demo} && lorvex {demo} only compile it")
+    assert str(refused.value) == said
     assert capfd.readouterr() == ("", "")
 
 
