@@ -309,7 +309,7 @@ TEST(Run, LorvexNumbersOnlyWithVerbose) {
     if (verbose) args.push_back("--verbose");
     const Ran r = run(dir.path(), args);
     EXPECT_EQ(r.status, 0) << r.err;
-    const size_t at = r.out.find("tarnix-run: lorvex in ");
+    const size_t at = r.out.find("tarnix-run: lorvex .\n");
     ASSERT_NE(at, std::string::npos) << r.out;
     const std::string after = r.out.substr(r.out.find('\n', at) + 1);
     const std::string shown = after.substr(0, after.find("tarnix-run: "));
