@@ -19,6 +19,12 @@ std::string shell_word(const std::string& word) {
   return quoted + "'";
 }
 
+// The folder without the '/' a message's form of it ends in ("mine/" to "mine"; "/" stays).
+std::string without_slash(std::string named) {
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  return named;
+}
+
 // "A", "A and B", "A, B and C".
 std::string listed(const std::vector<std::string>& names) {
   std::string text;
@@ -37,7 +43,7 @@ std::string shown_folder(const std::string& named) {
 }
 
 std::string command_on(const std::string& program, const std::string& named) {
-  return current(named) ? program : program + " " + shell_word(named);
+  return current(named) ? program : program + " " + shell_word(without_slash(named));
 }
 
 std::string compile_hint(const std::filesystem::path& dir, const std::string& named) {
@@ -55,7 +61,7 @@ std::string compile_hint(const std::filesystem::path& dir, const std::string& na
     return what + " and has no ENGRAM.TXT to compile: is it an engram folder?";
   }
   // tarnix-run has no default folder: it is always named.
-  const std::string run = "tarnix-run " + shell_word(current(named) ? "." : named);
+  const std::string run = "tarnix-run " + shell_word(current(named) ? "." : without_slash(named));
   return what + ": " + run + " compiles and runs it, " + command_on("fennick", named) + " && " +
          command_on("lorvex", named) + " only compile it";
 }

@@ -13,8 +13,8 @@ namespace tarnix {
 std::string shown_folder(const std::string& named);
 
 // `program` run on the folder `named`, as its user types it in the folder they work in:
-// "fennick mine", just "fennick" for the current folder (the tools' default). A name the
-// shell would split or expand is quoted.
+// "fennick mine" (for "mine" or "mine/"), just "fennick" for the current folder (the tools'
+// default). A name the shell would split or expand is quoted.
 std::string command_on(const std::string& program, const std::string& named);
 
 // For a folder that lacks files the compile steps make (WORD.TXT from fennick, LRN.TXT and

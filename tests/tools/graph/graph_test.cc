@@ -179,8 +179,8 @@ TEST(GraphProgram, SaysWhyItCannotReadTheEngramAndHowToCompileIt) {
            ": tarnix-run . compiles and runs it, fennick && lorvex only compile it\n"},
       {"my runs/", 2, false,
        "tarnix-graph: cannot read my runs/LRN.TXT: No such file or directory; my runs/" + missing +
-           ": tarnix-run 'my runs/' compiles and runs it, fennick 'my runs/' && lorvex 'my "
-           "runs/' only compile it\n"},
+           ": tarnix-run 'my runs' compiles and runs it, fennick 'my runs' && lorvex 'my runs' "
+           "only compile it\n"},
       {"other", 1, false,
        "tarnix-graph: cannot read other/LRN.TXT: No such file or directory; other/" + missing +
            " and has no ENGRAM.TXT to compile: is it an engram folder?\n"},

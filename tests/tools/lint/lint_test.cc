@@ -361,7 +361,7 @@ TEST(Lint, StaleWordListNamesEveryWordAndTheCommandForTheFolder) {
        "'red': run fennick 'my runs/mine'"},
       {good(), "rose\nred\nred\n", "../mine/",
        "WORD.TXT:3:1: error: WORD.TXT is out of date: word 'red' is listed twice: run fennick "
-       "../mine/"},
+       "../mine"},
   };
   for (const auto& c : kCases) {
     Folder folder{c.engram, kParam, c.words};
