@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "formats/folder_hints.h"
 #include "formats/param_file.h"
 #include "formats/text_file.h"
 #include "formats/wordlist.h"
@@ -184,7 +185,11 @@ bool read_engram_folder(const std::filesystem::path& dir, EngramFolder& f, std::
   const std::filesystem::path lrn_path = dir / "LRN.TXT";
   TextIn lrn;
   if (!lrn.open(lrn_path.string())) {
-    error = "cannot read " + lrn_path.string() + ": " + std::strerror(errno);
+    const int reason = errno;
+    error = "cannot read " + lrn_path.string() + ": " + std::strerror(reason);
+    // A folder never compiled is the usual cause: say how to compile it.
+    const std::string hint = reason == ENOENT ? compile_hint(dir, dir.string()) : std::string();
+    if (!hint.empty()) error += "; " + hint;
     return false;
   }
   const LinkLoad load =

@@ -141,7 +141,8 @@ struct EngramFolder {
 };
 
 // Reads the engram files of `dir`. False (with `error`) when LRN.TXT cannot be read (with the
-// system's reason) or the engine's load refuses it.
+// system's reason and, for a folder not compiled, formats/folder_hints.h's compile_hint) or
+// the engine's load refuses it.
 bool read_engram_folder(const std::filesystem::path& dir, EngramFolder& folder, std::string& error);
 
 // The start state PARAM.TXT gives start-up, or nullopt when start-up refuses the file before it.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "formats/folder_hints.h"
 #include "host/record.h"
 #include "host/state_files.h"
 
@@ -77,9 +78,7 @@ void add_record_option(CLI::App& app, RunOptions& options) {
 }
 
 std::string shown_folder(const std::string& dir, const RunOptions& options) {
-  std::string folder = !options.folder.empty() ? options.folder : dir.empty() ? "." : dir;
-  if (folder.back() != '/') folder += '/';
-  return folder;
+  return shown_folder(!options.folder.empty() ? options.folder : dir);
 }
 
 }  // namespace tarnix

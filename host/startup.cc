@@ -13,6 +13,7 @@
 #include "engine/cycle/params.h"
 #include "engine/store/dump.h"
 #include "engine/store/load.h"
+#include "formats/folder_hints.h"
 #include "host/checkpoints.h"
 #include "host/engine.h"
 #include "host/record.h"
@@ -51,13 +52,21 @@ void tell(std::vector<std::string>* kept, const std::string& text) {
 }
 
 // An input file that could not be read: the console's own line, then, beside the console,
-// the file, its folder and the system's reason (errno as the failed open left it).
+// the file, its folder and the system's reason (errno as the failed open left it). For a file
+// the compile steps make, in `compiled_in`, a missing one comes with the way to make it.
 void say_missing(Console& con, const char* console_line, const char* file,
-                 const std::string& folder, std::vector<std::string>* kept) {
+                 const std::string& folder, std::vector<std::string>* kept,
+                 const std::string* compiled_in = nullptr) {
   const int error = errno;
   con.write(console_line, std::strlen(console_line));
   con.flush();
-  tell(kept, std::string("cannot open ") + file + " in " + folder + ": " + std::strerror(error));
+  std::string text =
+      std::string("cannot open ") + file + " in " + folder + ": " + std::strerror(error);
+  const std::string hint = compiled_in != nullptr && error == ENOENT
+                               ? compile_hint(*compiled_in, folder)
+                               : std::string();
+  if (!hint.empty()) text += "; " + hint;
+  tell(kept, text);
 }
 
 // Reads the picture (or the page) in units of 41 characters per row, echoing each cell to the
@@ -184,7 +193,7 @@ bool start(State& s, const std::string& dir, const std::string& folder,
   s.ypntr1 = 0;
   TextIn word_in;
   if (!word_in.open(path_in(dir, "WORD.TXT"))) {
-    say_missing(con, " error: cannot find file word.TXT\n", "WORD.TXT", folder, kept);
+    say_missing(con, " error: cannot find file word.TXT\n", "WORD.TXT", folder, kept, &dir);
     return false;
   }
   s.words.load(word_in);
@@ -278,7 +287,7 @@ Session::Start Session::start(std::initializer_list<Observer*> observers) {
     s.sumreqflg = 1;
     const std::string folder = shown_folder(dir_, options_);
     if (!s.lrn.open(path_in(dir_, "LRN.TXT"))) {
-      say_missing(console_, " error: cannot find file lrn.TXT\n", "LRN.TXT", folder, kept());
+      say_missing(console_, " error: cannot find file lrn.TXT\n", "LRN.TXT", folder, kept(), &dir_);
       console_.flush();
       return started_ = Start::kRefused;
     }

@@ -10,7 +10,6 @@
 #include "host/node_names.h"
 #include "host/record.h"
 #include "host/state_files.h"
-#include "python/module/compile_hint.h"
 
 namespace tarnix_python {
 
@@ -105,8 +104,8 @@ EngineRun::EngineRun(const Settings& settings)
   for (const std::string& m : session_->messages()) why += (why.empty() ? "" : "; ") + m;
   if (why.empty()) why = last_line(console_->last(4096));
   if (why.empty()) why = "the engine did not start";
-  const std::string hint = compile_hint(settings.folder);
-  throw StartError(hint.empty() ? why : why + "; " + hint);
+  // The start-up's message already says how to compile a folder that was not.
+  throw StartError(why);
 }
 
 EngineRun::Stop EngineRun::to_stop(tarnix::CycleStepper::Stop stop) {

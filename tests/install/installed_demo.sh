@@ -19,8 +19,7 @@ run_installed_demo() {
   (cd "$work" && env PATH=/usr/bin:/bin "$root/bin/tarnix-run" mine SCRIPT >console.txt 2>stderr.txt) ||
     fail "tarnix-run exited with $? (stderr: $(cat "$work/stderr.txt"))"
   local step
-  for step in "fennick in mine" "tarnix-lint mine" "lorvex in mine" \
-    "tarnix-replay .*/SCRIPT in mine"; do
+  for step in "fennick mine" "tarnix-lint mine" "lorvex mine" "tarnix-replay SCRIPT in mine"; do
     grep -qx "tarnix-run: $step" "$work/console.txt" || fail "no step '$step' in tarnix-run's output"
   done
   # The engine's console text is what follows its step line.

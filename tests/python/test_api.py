@@ -33,11 +33,11 @@ def outputs(folder: Path) -> dict[str, bytes]:
 @pytest.mark.parametrize("remove, hint", [
     ("VIS.TXT", ""),
     ("LRN.TXT", "(LRN.TXT is missing): tarnix-run {0} compiles and runs it, "
-                "(cd {0} && fennick && lorvex) only compile it"),
+                "fennick {0} && lorvex {0} only compile it"),
     ("WORD.TXT", "(WORD.TXT is missing): tarnix-run {0} compiles and runs it, "
-                 "(cd {0} && fennick && lorvex) only compile it"),
+                 "fennick {0} && lorvex {0} only compile it"),
     ("LRN.TXT WORD.TXT LOG.TXT", "(WORD.TXT, LRN.TXT and LOG.TXT are missing): tarnix-run {0} "
-                                 "compiles and runs it, (cd {0} && fennick && lorvex) only "
+                                 "compiles and runs it, fennick {0} && lorvex {0} only "
                                  "compile it"),
     ("LRN.TXT ENGRAM.TXT", "(LRN.TXT is missing) and has no ENGRAM.TXT to compile: is it an "
                            "engram folder?"),

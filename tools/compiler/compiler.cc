@@ -1,6 +1,8 @@
 #include "tools/compiler/compiler.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "formats/atomic_file.h"
 #include "formats/engram_files.h"
+#include "formats/folder_hints.h"
 #include "formats/limits.h"
 #include "formats/text_file.h"
 #include "tools/compiler/name_records.h"
@@ -110,16 +113,26 @@ int write_outputs(const std::filesystem::path& dir, const Outputs& out, int stat
   return status;
 }
 
+// An input that cannot be read: the console's line as it always was, then, on standard error,
+// the file, its folder and the system's reason (errno as the failed read left it).
+std::optional<std::string> read_input(const std::filesystem::path& dir, const char* file,
+                                      const char* shown, std::ostream& console) {
+  std::optional<std::string> text = tarnix::read_text_file(dir / file);
+  if (text) return text;
+  const int reason = errno;
+  console << " error: cannot find file " << shown << "\n";
+  std::cerr << "lorvex: cannot open " << file << " in " << tarnix::shown_folder(dir.string())
+            << ": " << std::strerror(reason) << "\n";
+  return std::nullopt;
+}
+
 int compile_files(const std::filesystem::path& dir, const std::string& ary,
                   const std::string& engram, std::ostream& console) {
   Outputs out{console, "", ""};
   // Both files are emptied before WORD.TXT is read: a missing word list leaves them empty.
   if (write_outputs(dir, out, 0) != 0) return 1;
-  const std::optional<std::string> word_text = tarnix::read_text_file(dir / "WORD.TXT");
-  if (!word_text) {
-    console << " error: cannot find file word.TXT\n";
-    return 1;
-  }
+  const std::optional<std::string> word_text = read_input(dir, "WORD.TXT", "word.TXT", console);
+  if (!word_text) return 1;
   NameTable names(read_name_records(ary));
   WordIndex words(*word_text);
   if (!compile(tarnix::split_lines(engram), names, words, out)) return write_outputs(dir, out, 1);
@@ -131,16 +144,10 @@ int compile_files(const std::filesystem::path& dir, const std::string& ary,
 
 int run(const std::filesystem::path& dir, std::ostream& console) {
   console << " Lorvex Revision 0\n";
-  const std::optional<std::string> ary = tarnix::read_text_file(dir / "ARY.TXT");
-  if (!ary) {
-    console << " error: cannot find file ary.TXT\n";
-    return 1;
-  }
-  const std::optional<std::string> engram = tarnix::read_text_file(dir / "ENGRAM.TXT");
-  if (!engram) {
-    console << " error: cannot find file engram.TXT\n";
-    return 1;
-  }
+  const std::optional<std::string> ary = read_input(dir, "ARY.TXT", "ary.TXT", console);
+  if (!ary) return 1;
+  const std::optional<std::string> engram = read_input(dir, "ENGRAM.TXT", "engram.TXT", console);
+  if (!engram) return 1;
   return compile_files(dir, *ary, *engram, console);
 }
 

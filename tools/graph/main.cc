@@ -2,30 +2,11 @@
 // standard output.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "host/cli/command_line.h"
 #include "tools/graph/graph.h"
-
-namespace {
-
-// The graph is drawn from the compiled engram: a folder with its source but no LRN.TXT was
-// never compiled, and the way to compile it is said, DIR as typed.
-std::string compile_hint(const std::string& dir) {
-  std::error_code ec;
-  const std::filesystem::path folder(dir);
-  if (!std::filesystem::exists(folder / "ENGRAM.TXT", ec) ||
-      std::filesystem::exists(folder / "LRN.TXT", ec)) {
-    return "";
-  }
-  return " (" + dir + " has ENGRAM.TXT but was never compiled: tarnix-run " + dir +
-         " compiles and runs it; fennick then lorvex in " + dir + " only compile it)";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -52,7 +33,7 @@ int main(int argc, char** argv) {
   engram_model::RunFolder folder;
   std::string error, dot;
   if (!engram_model::load_run_folder(dir, folder, error)) {
-    std::fprintf(stderr, "tarnix-graph: %s%s\n", error.c_str(), compile_hint(dir).c_str());
+    std::fprintf(stderr, "tarnix-graph: %s\n", error.c_str());
     return 1;
   }
   if (!engram_model::program_graph(folder, options, dot, error)) {

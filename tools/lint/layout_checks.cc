@@ -61,6 +61,29 @@ bool check_paren_inside(const std::string& field, int f, size_t start, int line,
   return true;
 }
 
+// A word field holds the word alone, the rest blank: lorvex reads the word up to its ")" and
+// ignores what follows it in the field, so a name or word written there, meant for a field
+// of its own, is lost. A word not closed by ")" is the parenthesis check's.
+bool check_after_word(const std::string& field, int f, size_t start, int line, Findings& out) {
+  const size_t close = field.find_first_of(" ()", 1);
+  if (close == std::string::npos || field[close] != ')') return false;
+  const size_t rest = field.find_first_not_of(' ', close + 1);
+  if (rest == std::string::npos) return false;
+  const std::string word = field.substr(0, close + 1);
+  const std::string after = trimmed(field.substr(rest));
+  const std::string next =
+      f + 1 < kFields ? std::string(" (the ") + kFieldNames[f + 1] + " field starts in column " +
+                            std::to_string(column(start + tarnix::kNameFieldWidth)) + ")"
+                      : std::string();
+  error(out, kFile, line, column(start + rest),
+        std::string("the ") + kFieldNames[f] + " field holds '" + trimmed(field) +
+            "': lorvex reads the word " + word + " and ignores '" + after +
+            "'; a field holds one word or one name, so write '" + after +
+            "' in a field of its own" + next,
+        "after-word");
+  return true;
+}
+
 // A name that fills its field and goes on: lorvex cuts it after 14 columns and reads the rest
 // as the start of the next field (whose text then has a blank inside), or ignores it after the
 // last field.
@@ -133,8 +156,9 @@ void check_fields(const std::string& text, int line, Findings& out) {
             "shifted-field");
       return;
     }
-    if (field[0] != '(' && (check_paren_inside(field, f, start, line, out) ||
-                            check_long_name(text, field, f, start, line, out))) {
+    if (field[0] == '(' ? check_after_word(field, f, start, line, out)
+                        : (check_paren_inside(field, f, start, line, out) ||
+                           check_long_name(text, field, f, start, line, out))) {
       return;
     }
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/folder_hints.h"
 #include "tools/lint/layout_checks.h"
 #include "tools/lint/numbering.h"
 #include "tools/lint/param_check.h"
@@ -51,22 +52,22 @@ void check_engine_files(const Sources& sources, Findings& out) {
 
 // A folder never compiled has no word list yet: the checks go on with the list fennick will
 // write. A WORD.TXT that is there but cannot be read is an error.
-const std::string* word_list(const Sources& sources, Findings& out) {
+const std::string* word_list(const Sources& sources, const std::string& rebuild, Findings& out) {
   if (sources.words) return &*sources.words;
   if (sources.words_absent) {
     note(out, "WORD.TXT", 1, 1,
-         "no WORD.TXT: the folder was never compiled; run fennick (the words are checked as it "
-         "will list them)",
+         "no WORD.TXT: the folder was never compiled; run " + rebuild +
+             " (the words are checked as it will list them)",
          "word-list");
   } else {
-    error(out, "WORD.TXT", 1, 1, "cannot read WORD.TXT: run fennick", "word-list");
+    error(out, "WORD.TXT", 1, 1, "cannot read WORD.TXT: run " + rebuild, "word-list");
   }
   return nullptr;
 }
 
 }  // namespace
 
-Findings check(const Sources& sources) {
+Findings check(const Sources& sources, const std::string& named) {
   Findings out;
   check_engine_files(sources, out);
   std::optional<ParamValues> params;
@@ -80,13 +81,15 @@ Findings check(const Sources& sources) {
   check_layout(lines, out);
   // Words are numbered by the list the builder writes now: a stale WORD.TXT is reported
   // once above, and the checks below then see what the compiler will after the builder.
-  const std::string words = check_word_list(lines, word_list(sources, out), out);
+  const std::string rebuild = tarnix::command_on("fennick", named);
+  const std::string words = check_word_list(lines, word_list(sources, rebuild, out), rebuild, out);
   if (!sources.ary) {
     error(out, "ARY.TXT", 1, 1, "cannot read ARY.TXT: lorvex needs the names of the fixed nodes",
           "missing-file");
   } else {
     const Numbering numbering = number_lines(lines, *sources.ary, words, out);
     check_duplicates(numbering, out);
+    check_blank_names(numbering, out);
     check_builtin_names(numbering, out);
     check_lone_names(numbering, out);
     check_programs(numbering, start_state(params, out), out);
@@ -96,7 +99,7 @@ Findings check(const Sources& sources) {
 }
 
 int run(const std::filesystem::path& dir, bool werror, std::ostream& out) {
-  const Findings findings = check(read_sources(dir));
+  const Findings findings = check(read_sources(dir), dir.string());
   for (const Finding& f : findings) out << format(f, dir) << '\n';
   const bool failed = std::any_of(findings.begin(), findings.end(), [werror](const Finding& f) {
     return f.severity == Severity::kError || (werror && f.severity == Severity::kWarning);

@@ -4,14 +4,16 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 #include "tools/lint/findings.h"
 #include "tools/lint/sources.h"
 
 namespace lint {
 
-// Every finding for the folder's files, in file, line and column order.
-Findings check(const Sources& sources);
+// Every finding for the folder's files, in file, line and column order. `named` is the folder
+// as the user named it ("" for the current one), for the commands the findings suggest.
+Findings check(const Sources& sources, const std::string& named = "");
 
 // Checks the folder `dir` and writes one finding a line to `out`. Returns the exit status:
 // 1 when there is an error (or, with `werror`, a warning), else 0.

@@ -12,15 +12,18 @@ int main(int argc, char** argv) {
       "lorvex compile it. Each finding is one line, FILE:LINE:COL: error|warning|note: text\n"
       "[check], where FILE is DIR/NAME as DIR is given (just NAME for the current folder).\n"
       "Errors: a missing VIS.TXT, VIS1.TXT or PARAM.TXT (tarnix will not start), WORD.TXT\n"
-      "out of date, an unclosed '(', a '(' inside a field, a shifted field, a name longer\n"
-      "than its 14 columns, text past the last field, a tab, a word with a blank inside or\n"
-      "empty, node or word numbers that lorvex would refuse, a PARAM.TXT that tarnix would\n"
-      "refuse (fewer than ten numbers, a line without its number, a number out of range).\n"
-      "Warnings: an unknown type digit, a name close to a built-in action's, a word too long\n"
-      "to match, an empty field, a program state with no way on or never reached, a repeated\n"
-      "link line. A note says what could not be checked: in a folder never compiled (no\n"
-      "WORD.TXT) it says to run fennick and checks the words as fennick will list them;\n"
-      "without a start state from PARAM.TXT, no program state is called never reached.",
+      "out of date (every word to mend, and the command that rebuilds it: fennick DIR), an\n"
+      "unclosed '(', a '(' inside a field, a word field holding more than its word, a\n"
+      "shifted field, a name longer than its 14 columns, text past the last field, a tab, a\n"
+      "word with a blank inside or empty, node or word numbers that lorvex would refuse, a\n"
+      "PARAM.TXT that tarnix would refuse (fewer than ten numbers, a line without its\n"
+      "number, a number out of range).\n"
+      "Warnings: an unknown type digit, a new name with a blank inside, a name close to a\n"
+      "built-in action's, a word too long to match, an empty field, a program state with no\n"
+      "way on or never reached, a repeated link line. A note says what could not be checked:\n"
+      "in a folder never compiled (no WORD.TXT) it says to run fennick DIR and checks the\n"
+      "words as fennick will list them; without a start state from PARAM.TXT, no program\n"
+      "state is called never reached.",
       "tarnix-lint"};
   tarnix_cli::add_version(app);
   std::string dir = ".";

@@ -44,6 +44,11 @@ void check_duplicates(const Numbering& numbering, Findings& out);
 // the compiler takes for a new node that does nothing.
 void check_builtin_names(const Numbering& numbering, Findings& out);
 
+// A new name with a blank inside: lorvex takes it as one name, though most likely two fields
+// were meant. Said once, where the name is first used, unless an error on that line explains
+// it already.
+void check_blank_names(const Numbering& numbering, Findings& out);
+
 // A new name used only once and close to a name used more often: most likely that name
 // misspelled. Runs after check_builtin_names, whose findings it does not repeat.
 void check_lone_names(const Numbering& numbering, Findings& out);

@@ -1,5 +1,7 @@
 #include "tools/lint/word_list_check.h"
 
+#include <set>
+
 #include "formats/text_file.h"
 #include "tools/wordlist/paren_words.h"
 #include "tools/wordlist/written_words.h"
@@ -33,29 +35,67 @@ std::vector<ListedWord> expected_words(const std::vector<std::string>& lines) {
   return listed;
 }
 
+// "a, b, c", each word quoted.
+std::string quoted_list(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "'" : ", '") + word + "'";
+  return text;
+}
+
+std::string counted(size_t n) { return n == 1 ? "1 word" : std::to_string(n) + " words"; }
+
 }  // namespace
 
 std::string check_word_list(const std::vector<std::string>& lines, const std::string* words,
-                            Findings& out) {
+                            const std::string& rebuild, Findings& out) {
   const std::vector<ListedWord> expected = expected_words(lines);
   std::string list;
   for (const ListedWord& word : expected) list += word.text + '\n';
   if (words == nullptr) return list;
   const std::vector<std::string> have = tarnix::split_lines(*words);
-  for (size_t k = 0; k < expected.size(); ++k) {
-    if (k < have.size() && have[k] == expected[k].text) continue;
-    std::string text = "WORD.TXT is out of date: word '" + expected[k].text + "' ";
-    text += k < have.size() ? "should be word " + std::to_string(k + 1) + ", not '" + have[k] + "'"
-                            : std::string("is missing");
-    error(out, "ENGRAM.TXT", expected[k].line, expected[k].column, text + ": run fennick again",
-          "word-list");
-    return list;
+  size_t k = 0;
+  while (k < expected.size() && k < have.size() && have[k] == expected[k].text) ++k;
+  if (k == expected.size() && k == have.size()) return list;
+
+  // Every word the list lacks and every word it has in vain, said at once: one run of the
+  // builder mends them all. The finding stands where the first one is.
+  const std::set<std::string> listed(have.begin(), have.end());
+  std::set<std::string> used;
+  std::vector<std::string> missing, unused;
+  const ListedWord* first_missing = nullptr;
+  for (const ListedWord& word : expected) {
+    // A word too long to match is listed once for each place it stands: named once here.
+    if (!used.insert(word.text).second || listed.count(word.text) != 0) continue;
+    if (first_missing == nullptr) first_missing = &word;
+    missing.push_back(word.text);
   }
-  if (have.size() > expected.size()) {
-    error(out, "WORD.TXT", static_cast<int>(expected.size()) + 1, 1,
-          "WORD.TXT is out of date: word '" + have[expected.size()] +
-              "' is no longer in ENGRAM.TXT: run fennick again",
-          "word-list");
+  int first_unused = 0;
+  for (size_t i = 0; i < have.size(); ++i) {
+    if (used.count(have[i]) != 0) continue;
+    if (first_unused == 0) first_unused = static_cast<int>(i) + 1;
+    unused.push_back(have[i]);
+  }
+  std::string text = "WORD.TXT is out of date: ";
+  if (!missing.empty()) text += counted(missing.size()) + " missing, " + quoted_list(missing);
+  if (!missing.empty() && !unused.empty()) text += "; ";
+  if (!unused.empty()) {
+    text += counted(unused.size()) + " no longer in ENGRAM.TXT, " + quoted_list(unused);
+  }
+  if (missing.empty() && unused.empty()) {
+    // The same words in another order, or one listed twice: said where they first part.
+    text += k < expected.size() ? "word '" + expected[k].text + "' should be word " +
+                                      std::to_string(k + 1) + ", not '" + have[k] + "'"
+                                : "word '" + have[k] + "' is listed twice";
+  }
+  text += ": run " + rebuild;
+  if (first_missing != nullptr) {
+    error(out, "ENGRAM.TXT", first_missing->line, first_missing->column, text, "word-list");
+  } else if (first_unused != 0) {
+    error(out, "WORD.TXT", first_unused, 1, text, "word-list");
+  } else if (k < expected.size()) {
+    error(out, "ENGRAM.TXT", expected[k].line, expected[k].column, text, "word-list");
+  } else {
+    error(out, "WORD.TXT", static_cast<int>(k) + 1, 1, text, "word-list");
   }
   return list;
 }

@@ -9,10 +9,11 @@
 
 namespace lint {
 
-// `words` is WORD.TXT, or nothing when there is none to compare (said by the caller). Returns
-// the list the builder would write now, which numbers the words as the compiler will after
-// the builder ran.
+// `words` is WORD.TXT, or nothing when there is none to compare (said by the caller). A stale
+// list is one error naming every word missing from it (or no longer used), and `rebuild`, the
+// command that makes it anew. Returns the list the builder would write now, which numbers the
+// words as the compiler will after the builder ran.
 std::string check_word_list(const std::vector<std::string>& lines, const std::string* words,
-                            Findings& out);
+                            const std::string& rebuild, Findings& out);
 
 }  // namespace lint

@@ -56,14 +56,22 @@ bool resumes(const std::vector<std::string>& arguments) {
   return !read_options(arguments).resume.empty();
 }
 
-std::string first_engine_option(const std::vector<std::string>& words) {
+EngineOptionWord first_engine_option(const std::vector<std::string>& words, const CLI::App& own) {
   const EngineCommandLine engine;
   for (const std::string& word : words) {
+    if (word == "--") break;
     if (word.rfind("-", 0) != 0) continue;
     const std::string name = word.substr(0, word.find('='));
-    if (engine.app.get_option_no_throw(name) != nullptr) return name;
+    if (engine.app.get_option_no_throw(name) != nullptr) return {name, name};
+    // A slip of one of tarnix-run's own options is said by its own parse.
+    if (own.get_option_no_throw(name) != nullptr ||
+        !tarnix_cli::closest_option(own, name).empty()) {
+      continue;
+    }
+    const std::string meant = tarnix_cli::closest_option(engine.app, name);
+    if (!meant.empty()) return {name, meant};
   }
-  return "";
+  return {};
 }
 
 std::string engine_options_help() {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}  // namespace CLI
+
 namespace run {
 
 // `words` (what followed `--`) checked as the engine checks its command line. Returns the
@@ -27,9 +31,16 @@ bool check_engine_files(const std::vector<std::string>& arguments, const std::fi
 // compiled engram.
 bool resumes(const std::vector<std::string>& arguments);
 
-// The first of `words` that is an engine option ("--every" for "--every" or "--every=5"),
-// or "" when none is.
-std::string first_engine_option(const std::vector<std::string>& words);
+// An engine option given among tarnix-run's own words: the name typed and the engine option
+// it is, or most likely means ("--every" for "--every=5"; "--checkpoint" for "--chekpoint").
+struct EngineOptionWord {
+  std::string typed;
+  std::string option;  // empty: none was found
+};
+
+// The first of `words` (up to a `--`) that is an engine option, or that is none of `own`'s
+// options, nor near one, but near an engine option by the near-name rule.
+EngineOptionWord first_engine_option(const std::vector<std::string>& words, const CLI::App& own);
 
 // The engine's options as --help lists them, under a heading of their own.
 std::string engine_options_help();

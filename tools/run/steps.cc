@@ -49,7 +49,6 @@ class NumberFilter {
 int run_child(const Plan& plan, const Step& step, std::ostream& out) {
   tarnix_process::Command c{.program = plan.bin / step.words[0],
                             .args = {step.words.begin() + 1, step.words.end()},
-                            .dir = step.in_callers_folder ? "" : plan.dir,
                             .keep_input = true};
   std::string error;
   int status = 0;
@@ -80,22 +79,26 @@ bool bare_numbers(const std::string& line) {
 
 std::vector<Step> compile_steps(const Plan& plan) {
   if (!std::filesystem::exists(plan.dir / "ENGRAM.TXT")) return {};
-  // The checker runs where the user is, on the folder as named, so that its findings name
-  // files an editor opened there can jump to. lorvex lists the node numbers of every line it
-  // compiles: hundreds of lines that would bury the steps and the checker's findings, so only
-  // its other lines (its title, its errors) are shown unless asked for.
-  return {
-      {{"fennick"}}, {{"tarnix-lint", plan.typed_dir}, true}, {{"lorvex"}, false, !plan.verbose}};
+  // Each step runs where the user is, on the folder as named: the checker's findings name
+  // files an editor opened there can jump to, the messages of all three name the folder as
+  // the user does, and each step said is a command the user can type again. lorvex lists the
+  // node numbers of every line it compiles: hundreds of lines that would bury the steps and
+  // the checker's findings, so only its other lines (its title, its errors) are shown unless
+  // asked for.
+  return {{{"fennick", plan.typed_dir}},
+          {{"tarnix-lint", plan.typed_dir}},
+          {{"lorvex", plan.typed_dir}, !plan.verbose}};
 }
 
-std::vector<std::string> engine_step(const Plan& plan) {
+std::vector<std::string> engine_step(const Plan& plan, bool as_typed) {
   std::vector<std::string> step;
   if (plan.script.empty()) {
     step.push_back("tarnix");
   } else {
-    step = {"tarnix-replay", plan.script};
+    step = {"tarnix-replay", as_typed ? plan.typed_script : plan.script};
   }
-  step.insert(step.end(), plan.engine_options.begin(), plan.engine_options.end());
+  const std::vector<std::string>& options = as_typed ? plan.typed_options : plan.engine_options;
+  step.insert(step.end(), options.begin(), options.end());
   return step;
 }
 
@@ -111,9 +114,7 @@ int run_plan(const Plan& plan, std::ostream& out) {
     out << "tarnix-run: no ENGRAM.TXT in " << plan.typed_dir
         << ": running the compiled engram as it is\n";
   for (const Step& step : steps) {
-    out << "tarnix-run: " << shown(step.words);
-    if (!step.in_callers_folder) out << " in " << plan.typed_dir;
-    out << std::endl;
+    out << "tarnix-run: " << shown(step.words) << std::endl;
     const int status = run_child(plan, step, out);
     if (status != 0) {
       out << "tarnix-run: " << step.words[0] << " failed (exit status " << status
@@ -129,7 +130,7 @@ int run_plan(const Plan& plan, std::ostream& out) {
   // The engine runs in DIR: its messages name that folder as the user did.
   ::setenv(tarnix::kFolderVariable, plan.typed_dir.c_str(), 1);
   const std::vector<std::string> engine = engine_step(plan);
-  out << "tarnix-run: " << shown(engine) << " in " << plan.typed_dir << std::endl;
+  out << "tarnix-run: " << shown(engine_step(plan, true)) << " in " << plan.typed_dir << std::endl;
   // Once replaced by the engine, this program cannot say that its own lines were lost.
   if (tarnix_cli::checked_output(0) != 0) return 1;
   const std::string path = (plan.bin / engine[0]).string();

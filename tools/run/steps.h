@@ -14,15 +14,16 @@ struct Plan {
   std::string script;         // the script for a scripted run, absolute; empty: terminal
   std::vector<std::string> engine_options;  // the engine's options, their files absolute
   std::string typed_dir;                    // the engram folder as the user named it
+  std::string typed_script;                 // SCRIPT as the user named it
+  std::vector<std::string> typed_options;   // the engine's options as the user typed them
   bool verbose = false;  // lorvex's console lines (the node numbers of each line) shown
   bool resumes = false;  // the engine continues a saved run: no compiled engram needed
 };
 
-// A preparation step: a program name and its arguments, run in the engram folder, or in the
-// caller's when it names its files for the user (the checker's findings).
+// A preparation step: a program name and its arguments, run in the caller's folder on the
+// engram folder as the user named it, so that its findings and messages name it as they do.
 struct Step {
   std::vector<std::string> words;
-  bool in_callers_folder = false;
   bool hide_numbers = false;  // lines of bare numbers on its standard output are not shown
 };
 
@@ -33,8 +34,10 @@ bool bare_numbers(const std::string& line);
 // ENGRAM.TXT. lorvex's node numbers are hidden unless the plan is verbose.
 std::vector<Step> compile_steps(const Plan& plan);
 
-// The engine step: tarnix, or tarnix-replay SCRIPT, and the engine options.
-std::vector<std::string> engine_step(const Plan& plan);
+// The engine step: tarnix, or tarnix-replay SCRIPT, and the engine options; with `as_typed`,
+// SCRIPT and the options as the user typed them (the step as said), else with their files
+// absolute (the step as run, in the engram folder).
+std::vector<std::string> engine_step(const Plan& plan, bool as_typed = false);
 
 // Runs the plan, saying each step on `out`. The preparation steps run as child
 // programs; the first that fails ends the run with its status. The engine then replaces this

@@ -1,10 +1,13 @@
 #include "tools/wordlist/fennick.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "formats/atomic_file.h"
+#include "formats/folder_hints.h"
 #include "formats/text_file.h"
 #include "tools/wordlist/paren_words.h"
 #include "tools/wordlist/written_words.h"
@@ -32,10 +35,16 @@ std::string word_list(const std::vector<std::string>& lines) {
 int run(const std::filesystem::path& dir, std::ostream& console) {
   console << " Fennick Revision 0\n";
   const std::optional<std::string> source = tarnix::read_text_file(dir / "ENGRAM.TXT");
+  const int reason = errno;
   const bool have_source = source.has_value();
   const std::vector<std::string> lines =
       have_source ? tarnix::split_lines(*source) : std::vector<std::string>();
-  if (!have_source) console << " error: cannot find file engram.TXT\n";
+  if (!have_source) {
+    // The console line says only that the file is missing; the reason goes beside it.
+    console << " error: cannot find file engram.TXT\n";
+    std::cerr << "fennick: cannot open ENGRAM.TXT in " << tarnix::shown_folder(dir.string()) << ": "
+              << std::strerror(reason) << "\n";
+  }
   // The list is rebuilt from scratch on every run, and left empty when there is no source.
   std::string error;
   if (!tarnix::write_file_in_place((dir / "WORD.TXT").string(), word_list(lines), error)) {

@@ -25,8 +25,8 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"fennick", FENNICK_EXE, {"extra"}},
-    {"lorvex", LORVEX_EXE, {"--", "extra"}},
+    {"fennick", FENNICK_EXE, {".", "extra"}},
+    {"lorvex", LORVEX_EXE, {"--", ".", "extra"}},
     {"tarnix-lint", LINT_EXE, {".", "extra"}},
     {"tarnix-run", RUN_EXE, {".", "SCRIPT", "extra"}},
     {"tarnix-graph", GRAPH_EXE, {".", "extra"}},

@@ -158,35 +158,41 @@ TEST(GraphLoad, RefusesAMissingOrDamagedEngram) {
 }
 
 // The program on a folder it cannot draw: the system's reason, the folder as typed, and for a
-// folder with a source but no compiled engram, how to compile it.
+// folder not compiled, what is missing and how to compile it (the hint every program reading
+// a run folder gives).
 TEST(GraphProgram, SaysWhyItCannotReadTheEngramAndHowToCompileIt) {
   struct Refused {
     const char* typed;
-    bool source;         // the folder holds ENGRAM.TXT
+    int made;            // 0: no folder; 1: an empty one; 2: one holding ENGRAM.TXT
     bool lrn_is_folder;  // and a folder named LRN.TXT
     std::string err;
   };
-  const std::string hint = " has ENGRAM.TXT but was never compiled: tarnix-run ";
+  const std::string missing = " is not compiled (WORD.TXT, LRN.TXT and LOG.TXT are missing)";
   const Refused kRefused[] = {
-      {"typo2", false, false,
-       "tarnix-graph: cannot read typo2/LRN.TXT: No such file or directory\n"},
-      {"mine", true, false,
-       "tarnix-graph: cannot read mine/LRN.TXT: No such file or directory (mine" + hint +
-           "mine compiles and runs it; fennick then lorvex in mine only compile it)\n"},
-      {".", true, false,
-       "tarnix-graph: cannot read ./LRN.TXT: No such file or directory (." + hint +
-           ". compiles and runs it; fennick then lorvex in . only compile it)\n"},
+      {"typo2", 0, false, "tarnix-graph: cannot read typo2/LRN.TXT: No such file or directory\n"},
+      {"mine", 2, false,
+       "tarnix-graph: cannot read mine/LRN.TXT: No such file or directory; mine/" + missing +
+           ": tarnix-run mine compiles and runs it, fennick mine && lorvex mine only compile "
+           "it\n"},
+      {".", 2, false,
+       "tarnix-graph: cannot read ./LRN.TXT: No such file or directory; ./" + missing +
+           ": tarnix-run . compiles and runs it, fennick && lorvex only compile it\n"},
+      {"my runs/", 2, false,
+       "tarnix-graph: cannot read my runs/LRN.TXT: No such file or directory; my runs/" + missing +
+           ": tarnix-run 'my runs' compiles and runs it, fennick 'my runs' && lorvex 'my runs' "
+           "only compile it\n"},
+      {"other", 1, false,
+       "tarnix-graph: cannot read other/LRN.TXT: No such file or directory; other/" + missing +
+           " and has no ENGRAM.TXT to compile: is it an engram folder?\n"},
       // An LRN.TXT that is there but cannot be read: the reason alone.
-      {"mine", true, true, "tarnix-graph: cannot read mine/LRN.TXT: Is a directory\n"},
+      {"mine", 2, true, "tarnix-graph: cannot read mine/LRN.TXT: Is a directory\n"},
   };
   for (const Refused& r : kRefused) {
     SCOPED_TRACE(r.err);
     test_support::TempDir caller, capture;
     const std::filesystem::path folder = caller.path() / r.typed;
-    if (r.source) {
-      std::filesystem::create_directories(folder);
-      test_support::write_file(folder / "ENGRAM.TXT", "");
-    }
+    if (r.made > 0) std::filesystem::create_directories(folder);
+    if (r.made > 1) test_support::write_file(folder / "ENGRAM.TXT", "");
     if (r.lrn_is_folder) std::filesystem::create_directory(folder / "LRN.TXT");
     EXPECT_EQ(test_support::run_program(GRAPH_EXE, {r.typed}, caller.path(), capture.path() / "out",
                                         "", capture.path() / "err"),

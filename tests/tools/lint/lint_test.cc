@@ -122,6 +122,19 @@ const Case kCases[] = {
      {good() + src('1', "(rose)", "size", "big", "null").substr(0, 58) + "  big\n"},
      "ENGRAM.TXT:4:61: error",
      "past-last-field"},
+    // A word field holds its word alone: lorvex would drop the name or word after it.
+    {"NameAfterAWordInOneField",
+     {good() + "1 (comet) color               (blue)        null\n"},
+     "ENGRAM.TXT:4:11: error",
+     "after-word"},
+    {"WordAfterAWordInOneField",
+     {good() + src('1', "(comet)(tail)", "color", "(blue)", "null")},
+     "ENGRAM.TXT:4:10: error",
+     "after-word"},
+    {"NameWithABlankInside",
+     {good() + src('1', "(rose)", "red color", "(blue)", "null")},
+     "ENGRAM.TXT:4:17: warning",
+     "blank-name"},
     {"Tab",
      {good() + "1 (sky)\tcolor         (blue)        null\n"},
      "ENGRAM.TXT:4:8: error",
@@ -271,6 +284,93 @@ TEST(Lint, OverflowsTheCompilerWouldRefuse) {
   found = findings_of({words});
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.back().substr(0, 32), "ENGRAM.TXT:2001:31: error: word ");
+}
+
+// What the word-field check says: the field, what lorvex keeps and drops, and where the
+// next field starts; after the last field there is none to name.
+TEST(Lint, TextAfterAWordSaysWhatIsLostAndWhereItBelongs) {
+  const std::pair<std::string, const char*> kLines[] = {
+      {"1 (comet) color               (blue)        null\n",
+       "ENGRAM.TXT:4:11: error: the source field holds '(comet) color': lorvex reads the word "
+       "(comet) and ignores 'color'; a field holds one word or one name, so write 'color' in a "
+       "field of its own (the relation field starts in column 17) [after-word]"},
+      {src('1', "(rose)", "color", "(red)", "(comet) tail"),
+       "ENGRAM.TXT:4:53: error: the output field holds '(comet) tail': lorvex reads the word "
+       "(comet) and ignores 'tail'; a field holds one word or one name, so write 'tail' in a "
+       "field of its own [after-word]"},
+  };
+  for (const auto& [line, want] : kLines) {
+    EXPECT_EQ(joined(findings_of({good() + line})), "  " + std::string(want) + "\n");
+  }
+}
+
+// A blank inside a name is allowed, so only a warning, said once per name where it is first
+// used; a name ARY.TXT gives (a fixed node's, spelled so on purpose) is not questioned, and a
+// line whose layout is wrong has that error alone.
+TEST(Lint, ABlankInsideANameIsSaidOnceAndOnlyForNewNames) {
+  const std::string twice = src('1', "(rose)", "red color", "(red)", "null") +
+                            src('1', "(sky)", "red color", "(blue)", "null");
+  EXPECT_EQ(joined(findings_of({good() + twice})),
+            "  ENGRAM.TXT:4:17: warning: name 'red color' has a blank inside: lorvex takes it as "
+            "one name; if two names are meant, write each in a field of its own [blank-name]\n");
+
+  ScratchDir dir;
+  dir.write("ENGRAM.TXT", good() + src('1', "(rose)", "grows in", "(red)", "null"));
+  std::ostringstream console;
+  fennick::run(dir.path(), console);
+  dir.write("ARY.TXT", names() + tools_test::ary({{5, "grows in"}}));
+  dir.write("PARAM.TXT", kParam);
+  write_engine_inputs(dir);
+  std::string found;
+  for (const lint::Finding& f : lint::check(lint::read_sources(dir.path()))) {
+    found += format(f) + "\n";
+  }
+  EXPECT_EQ(found, "");
+
+  // "big    enormou" runs on into the destination field: the layout error is the one said.
+  const std::vector<std::string> run_on =
+      findings_of({good() + "1 (rose)        big    enormous              null\n"});
+  ASSERT_FALSE(run_on.empty());
+  EXPECT_EQ(run_on[0].substr(0, run_on[0].find(": text")), "ENGRAM.TXT:4:24: error");
+  for (const std::string& line : run_on) {
+    EXPECT_EQ(line.find("[blank-name]"), std::string::npos) << joined(run_on);
+  }
+}
+
+// A stale word list is one error naming every word to mend, all at once, and the command that
+// rebuilds the list for the folder as the user named it.
+TEST(Lint, StaleWordListNamesEveryWordAndTheCommandForTheFolder) {
+  const std::string more = good() + src('1', "(moon)", "color", "(silver)", "null");
+  const struct {
+    std::string engram;
+    const char* words;
+    const char* named;
+    const char* finding;
+  } kCases[] = {
+      {more, "rose\nred\n", "mine",
+       "ENGRAM.TXT:4:3: error: WORD.TXT is out of date: 2 words missing, 'moon', 'silver': run "
+       "fennick mine"},
+      {more, "rose\nred\nsky\nsilver\n", "",
+       "ENGRAM.TXT:4:3: error: WORD.TXT is out of date: 1 word missing, 'moon'; 1 word no longer "
+       "in ENGRAM.TXT, 'sky': run fennick"},
+      {good(), "rose\nred\nsky\nsea\n", ".",
+       "WORD.TXT:3:1: error: WORD.TXT is out of date: 2 words no longer in ENGRAM.TXT, 'sky', "
+       "'sea': run fennick"},
+      {good(), "red\nrose\n", "my runs/mine",
+       "ENGRAM.TXT:1:45: error: WORD.TXT is out of date: word 'rose' should be word 1, not "
+       "'red': run fennick 'my runs/mine'"},
+      {good(), "rose\nred\nred\n", "../mine/",
+       "WORD.TXT:3:1: error: WORD.TXT is out of date: word 'red' is listed twice: run fennick "
+       "../mine"},
+  };
+  for (const auto& c : kCases) {
+    Folder folder{c.engram, kParam, c.words};
+    std::string found;
+    for (const lint::Finding& f : lint::check(sources_of(folder), c.named)) {
+      found += format(f) + "\n";
+    }
+    EXPECT_EQ(found, std::string(c.finding) + " [word-list]\n");
+  }
 }
 
 // A misspelling is matched against the built-ins as this folder's ARY.TXT spells them, since

@@ -82,19 +82,32 @@ TEST(EngineOptions, WhatTheEngineWouldRefuseIsAOneLineError) {
   }
 }
 
+// An engine option, or a slip of one, among tarnix-run's own words; tarnix-run's own options
+// and their slips are left to its own parse.
 TEST(EngineOptions, AnEngineOptionAmongOtherWordsIsFound) {
+  CLI::App own;
+  bool verbose = false;
+  own.add_flag("--verbose", verbose);
+  own.set_version_flag("--version");
   const struct {
     Words words;
-    std::string found;
+    std::string typed, option;
   } kCases[] = {
-      {{"--every", "5", "d", "S"}, "--every"},
-      {{"d", "S", "--record=r.jsonl"}, "--record"},
-      {{"d", "--new-trace", "--checkpoint", "s"}, "--new-trace"},
-      {{"d", "S"}, ""},
-      {{"--version", "--help", "--bogus", "-", "every"}, ""},
+      {{"--every", "5", "d", "S"}, "--every", "--every"},
+      {{"d", "S", "--record=r.jsonl"}, "--record", "--record"},
+      {{"d", "--new-trace", "--checkpoint", "s"}, "--new-trace", "--new-trace"},
+      {{"d", "--chekpoint", "s"}, "--chekpoint", "--checkpoint"},
+      {{"d", "--verbose", "--recrod=r"}, "--recrod", "--record"},
+      {{"d", "--resum", "s"}, "--resum", "--resume"},
+      {{"d", "S"}, "", ""},
+      {{"--version", "--help", "--bogus", "-", "every"}, "", ""},
+      {{"d", "--verbos", "--versoin"}, "", ""},
+      {{"d", "--", "--every"}, "", ""},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(run::first_engine_option(c.words), c.found) << testing::PrintToString(c.words);
+    const run::EngineOptionWord found = run::first_engine_option(c.words, own);
+    EXPECT_EQ(found.typed + " " + found.option, c.typed + " " + c.option)
+        << testing::PrintToString(c.words);
   }
 }
 

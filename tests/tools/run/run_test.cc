@@ -72,28 +72,28 @@ TEST(Run, ScriptedRunOfASourceFolderMatchesARunByHand) {
   }
 }
 
-// Every step names the engram folder as it was typed, relative or not, never as made absolute
-// for the steps; the script is handed on absolute, since the engine runs in the folder.
+// Every step names the engram folder, the script and the files of the engine's options as
+// they were typed, relative or not, never as made absolute for the engine (which runs in the
+// folder): each step said is a command the user can type again where they are.
 TEST(Run, StepsNameTheFolderAsTyped) {
   TempDir caller;
   fs::create_directories(caller.path() / "runs" / "mine");
   copy_case("programs-calls", caller.path() / "runs" / "mine");
   fs::create_directories(caller.path() / "compiled");
   copy_case("startup-interrupts", caller.path() / "compiled");
-  const std::string mine_script = (caller.path() / "runs" / "mine" / "SCRIPT").string();
-  const std::string compiled_script = (caller.path() / "compiled" / "SCRIPT").string();
   struct Typed {
     std::vector<std::string> args;
     std::vector<std::string> steps;
   };
   const Typed kTyped[] = {
-      {{"runs/mine/", "runs/mine/SCRIPT"},
-       {"tarnix-run: fennick in runs/mine/", "tarnix-run: tarnix-lint runs/mine/",
-        "tarnix-run: lorvex in runs/mine/",
-        "tarnix-run: tarnix-replay " + mine_script + " in runs/mine/"}},
+      {{"runs/mine/", "runs/mine/SCRIPT", "--", "--record", "runs/r.jsonl", "--checkpoint=s"},
+       {"tarnix-run: fennick runs/mine/", "tarnix-run: tarnix-lint runs/mine/",
+        "tarnix-run: lorvex runs/mine/",
+        "tarnix-run: tarnix-replay runs/mine/SCRIPT --record runs/r.jsonl --checkpoint=s in "
+        "runs/mine/"}},
       {{"compiled", "compiled/SCRIPT"},
        {"tarnix-run: no ENGRAM.TXT in compiled: running the compiled engram as it is",
-        "tarnix-run: tarnix-replay " + compiled_script + " in compiled"}},
+        "tarnix-run: tarnix-replay compiled/SCRIPT in compiled"}},
   };
   for (const Typed& t : kTyped) {
     SCOPED_TRACE(t.args[0]);
@@ -208,6 +208,14 @@ TEST(Run, MistakesInWhatTheEngineIsHandedTouchNothing) {
        2,
        "--every is an engine option: give it after -- (DIR [SCRIPT] -- OPTIONS)"},
       {{".", "SCRIPT", "--checkpoint=s"}, 2, "--checkpoint is an engine option"},
+      // A slip of an engine option before -- is named with the option it means, and where it
+      // goes; a slip of tarnix-run's own option with its own.
+      {{".", "--chekpoint", "s"},
+       2,
+       "unknown option --chekpoint: did you mean --checkpoint? It is an engine option: give it "
+       "after -- (DIR [SCRIPT] -- OPTIONS)"},
+      {{".", "SCRIPT", "--evry=5"}, 2, "did you mean --every? It is an engine option"},
+      {{".", "--verbos"}, 2, "unknown option --verbos: did you mean --verbose?"},
       // Mistyped engine options are named with what they may have meant, in the order typed.
       {{".", "--", "--chekpoint", "s", "--evry", "5"},
        2,
@@ -217,14 +225,12 @@ TEST(Run, MistakesInWhatTheEngineIsHandedTouchNothing) {
       // A file the engine could not write at the end is found before the compile steps.
       {{".", "SCRIPT", "--", "--checkpoint", "none/s"},
        1,
-       "cannot save the state to " + (dir.path() / "none/s").string() +
-           ": No such file or directory"},
+       "cannot save the state to none/s: No such file or directory"},
       {{".", "SCRIPT", "--", "--record", "none/r"}, 1, "cannot write the record to"},
       // A state to resume is read as the engine reads it, before anything is compiled.
       {{".", "SCRIPT", "--", "--resume", "nope.state"},
        1,
-       "cannot resume from " + (dir.path() / "nope.state").string() +
-           ": No such file or directory"},
+       "cannot resume from nope.state: No such file or directory"},
       {{".", "SCRIPT", "--", "--resume", "SCRIPT"}, 1, "SCRIPT: not a saved tarnix state"},
       {{".", "SCRIPT", "--", "--resume", "."}, 1, "is a folder"},
   };
@@ -261,11 +267,7 @@ TEST(Run, AStateTheEngineWouldRefuseStopsBeforeAnyStep) {
   r = run(caller.path(), {"mine", "mine/SCRIPT", "--", "--resume", "cut.state"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(
-      r.err.rfind("tarnix-run: cannot resume from " + (caller.path() / "cut.state").string() + ": ",
-                  0),
-      0u)
-      << r.err;
+  EXPECT_EQ(r.err.rfind("tarnix-run: cannot resume from cut.state: ", 0), 0u) << r.err;
   EXPECT_FALSE(fs::exists(mine / "LRN.TXT")) << "a compile step ran";
 
   fs::rename(mine / "TRACE.TXT", mine / "OLD.TXT");
@@ -307,7 +309,7 @@ TEST(Run, LorvexNumbersOnlyWithVerbose) {
     if (verbose) args.push_back("--verbose");
     const Ran r = run(dir.path(), args);
     EXPECT_EQ(r.status, 0) << r.err;
-    const size_t at = r.out.find("tarnix-run: lorvex in ");
+    const size_t at = r.out.find("tarnix-run: lorvex .\n");
     ASSERT_NE(at, std::string::npos) << r.out;
     const std::string after = r.out.substr(r.out.find('\n', at) + 1);
     const std::string shown = after.substr(0, after.find("tarnix-run: "));

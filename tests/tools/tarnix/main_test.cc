@@ -158,6 +158,7 @@ struct Missing {
   const char* file;
   const char* console_line;  // the engine's own, last on standard output
   int status;
+  const char* hint = "";  // after the reason, for a file the compile steps make
 };
 
 void PrintTo(const Missing& m, std::ostream* os) { *os << m.file; }
@@ -165,7 +166,8 @@ void PrintTo(const Missing& m, std::ostream* os) { *os << m.file; }
 class MissingInput : public ::testing::TestWithParam<Missing> {};
 
 // Standard output keeps the engine's text as it is; standard error names the file, the
-// folder the run was in (the current one: ./) and the reason, in tarnix and tarnix-replay.
+// folder the run was in (the current one: ./) and the reason, in tarnix and tarnix-replay;
+// for a file the compiler makes, what else is missing and how to make it.
 TEST_P(MissingInput, StandardErrorNamesTheFileAndItsFolder) {
   const Missing& m = GetParam();
   for (const std::string exe : {TARNIX_EXE, REPLAY_EXE}) {
@@ -179,8 +181,9 @@ TEST_P(MissingInput, StandardErrorNamesTheFileAndItsFolder) {
     EXPECT_EQ(m.status,
               run_program(exe, args, dir.path(), dir.path() / "out", "", dir.path() / "err"));
     const std::string name = fs::path(exe).filename().string();
-    EXPECT_EQ(name + ": cannot open " + m.file + " in ./: No such file or directory\n",
-              dir.read("err"));
+    EXPECT_EQ(
+        name + ": cannot open " + m.file + " in ./: No such file or directory" + m.hint + "\n",
+        dir.read("err"));
     const std::string out = dir.read("out");
     if (m.status != 0) {
       EXPECT_TRUE(ends_with(out, m.console_line)) << out;
@@ -191,12 +194,16 @@ TEST_P(MissingInput, StandardErrorNamesTheFileAndItsFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MissingInput,
-    ::testing::Values(Missing{"LRN.TXT", " error: cannot find file lrn.TXT\n", 1},
+    ::testing::Values(Missing{"LRN.TXT", " error: cannot find file lrn.TXT\n", 1,
+                              "; ./ is not compiled (LRN.TXT is missing) and has no ENGRAM.TXT to "
+                              "compile: is it an engram folder?"},
                       Missing{"LOG.TXT", " error: cannot find file log.TXT\n", 0},
                       Missing{"VIS.TXT", " error: cannot find file vis.TXT\n", 1},
                       Missing{"VIS1.TXT", " error: cannot find file vis1.TXT\n", 1},
                       Missing{"PARAM.TXT", " error: cannot find file param.TXT\n", 1},
-                      Missing{"WORD.TXT", " error: cannot find file word.TXT\n", 1}),
+                      Missing{"WORD.TXT", " error: cannot find file word.TXT\n", 1,
+                              "; ./ is not compiled (WORD.TXT is missing) and has no ENGRAM.TXT to "
+                              "compile: is it an engram folder?"}),
     [](const ::testing::TestParamInfo<Missing>& i) {
       const std::string f = i.param.file;
       return f.substr(0, f.size() - 4);
