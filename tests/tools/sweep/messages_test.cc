@@ -29,31 +29,22 @@ void write_sweep(const TempDir& dir) {
             "/demo\"]\nscripts = [\"a.txt\"]\ncycles = 300\n[param]\npntrig = [5, 10, 20, 30]\n");
 }
 
-struct Said {
-  int status;
-  std::string out, err;
-};
+using sweep_test::Said;
 
 // The sweep of plan.toml with `args`; `progress_seconds` the period of its progress lines
 // ("" leaves the default).
-Said sweep(const TempDir& dir, std::vector<std::string> args,
+Said sweep(const TempDir& dir, const std::vector<std::string>& args,
            const std::string& progress_seconds = "") {
-  args.insert(args.begin(), "plan.toml");
-  tarnix_process::Command c{.program = SWEEP,
-                            .args = args,
-                            .dir = dir.path(),
-                            .out = dir.path() / "said.out",
-                            .errors = dir.path() / "said.err"};
+  std::vector<std::string> environment;
   if (!progress_seconds.empty())
-    c.environment.push_back("TARNIX_SWEEP_PROGRESS_SECONDS=" + progress_seconds);
-  std::string error;
-  const int status = tarnix_process::run(c, error);
-  EXPECT_EQ(error, "");
-  return {status, dir.read("said.out"), dir.read("said.err")};
+    environment.push_back("TARNIX_SWEEP_PROGRESS_SECONDS=" + progress_seconds);
+  return sweep_test::sweep_plan(SWEEP, dir.path(), args, environment);
 }
 
-fs::path out(const TempDir& dir) { return fs::canonical(dir.path()) / "plan"; }
-fs::path run_folder(const TempDir& dir, const std::string& id) { return out(dir) / "runs" / id; }
+fs::path out(const TempDir& dir) { return sweep_test::plan_out(dir.path()); }
+fs::path run_folder(const TempDir& dir, const std::string& id) {
+  return sweep_test::run_folder(dir.path(), id);
+}
 
 std::string files(const TempDir& dir) {
   return (out(dir) / "results.sqlite").string() + " and " + (out(dir) / "SWEEP.html").string();

@@ -36,19 +36,16 @@ void write_sweep(const TempDir& dir) {
             "/demo\"]\nscripts = [\"a.txt\"]\ncycles = 300\n[param]\npntrig = [5, 10]\n");
 }
 
-struct Said {
-  int status;
-  std::string out, err;
-};
+using sweep_test::Said;
 
-Said sweep(const TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), "plan.toml");
-  const int status = sweep_test::run(SWEEP, args, dir.path(), "said");
-  return {status, dir.read("said.out"), dir.read("said.err")};
+Said sweep(const TempDir& dir, const std::vector<std::string>& args) {
+  return sweep_test::sweep_plan(SWEEP, dir.path(), args);
 }
 
-fs::path out(const TempDir& dir) { return fs::canonical(dir.path()) / "plan"; }
-fs::path run_folder(const TempDir& dir, const std::string& id) { return out(dir) / "runs" / id; }
+fs::path out(const TempDir& dir) { return sweep_test::plan_out(dir.path()); }
+fs::path run_folder(const TempDir& dir, const std::string& id) {
+  return sweep_test::run_folder(dir.path(), id);
+}
 
 // `text` as a regular expression that matches it alone.
 std::string literally(const std::string& text) {

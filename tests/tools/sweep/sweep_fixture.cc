@@ -1,9 +1,11 @@
 #include "tests/tools/sweep/sweep_fixture.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
 
+#include "host/spawn.h"
 #include "tests/support/support.h"
 
 namespace sweep_test {
@@ -78,6 +80,28 @@ int run(const std::string& program, const std::vector<std::string>& args, const 
         const std::string& name) {
   return test_support::run_program(program, args, dir, dir / (name + ".out"), "",
                                    dir / (name + ".err"));
+}
+
+Said sweep_plan(const std::string& program, const fs::path& dir, std::vector<std::string> args,
+                const std::vector<std::string>& environment) {
+  args.insert(args.begin(), "plan.toml");
+  tarnix_process::Command c{.program = program,
+                            .args = args,
+                            .dir = dir,
+                            .out = dir / "said.out",
+                            .errors = dir / "said.err"};
+  c.environment = environment;
+  std::string error;
+  const int status = tarnix_process::run(c, error);
+  EXPECT_EQ(error, "");
+  return {status, test_support::read_file(dir / "said.out"),
+          test_support::read_file(dir / "said.err")};
+}
+
+fs::path plan_out(const fs::path& dir) { return fs::canonical(dir) / "plan"; }
+
+fs::path run_folder(const fs::path& dir, const std::string& id) {
+  return plan_out(dir) / "runs" / id;
 }
 
 }  // namespace sweep_test

@@ -1,5 +1,6 @@
 // A 24-run sweep over the demo and the remember engram, as the sweep tests, the Slurm test and
-// the GNU parallel test all run it, and a database read back as text to compare.
+// the GNU parallel test all run it, a database read back as text to compare, and a sweep run
+// with what it said.
 #pragma once
 
 #include <filesystem>
@@ -22,5 +23,20 @@ std::string query(const std::filesystem::path& db, const std::string& sql);
 // Runs `program` with `args` in `dir`; its exit status; its output in `dir`/NAME.out/.err.
 int run(const std::string& program, const std::vector<std::string>& args,
         const std::filesystem::path& dir, const std::string& name);
+
+// What a sweep said: its exit status, standard output and standard error.
+struct Said {
+  int status;
+  std::string out, err;
+};
+
+// tarnix-sweep (`program`) on `dir`/plan.toml with `args`, into `dir`/plan/ unless the args
+// say otherwise; `environment` adds NAME=VALUE settings. Its output kept in `dir`/said.out/.err.
+Said sweep_plan(const std::string& program, const std::filesystem::path& dir,
+                std::vector<std::string> args, const std::vector<std::string>& environment = {});
+
+// The plan's output folder, `dir`/plan/, and a run's folder in it, as the sweep names them.
+std::filesystem::path plan_out(const std::filesystem::path& dir);
+std::filesystem::path run_folder(const std::filesystem::path& dir, const std::string& id);
 
 }  // namespace sweep_test
