@@ -122,9 +122,13 @@ std::string HelpFormatter::make_footer(const CLI::App* app) const {
 }
 
 // The option's name and value in the first column, its description from the column width on
-// (the next line when the name reaches that far), each of its lines starting there.
+// (the next line when the name reaches that far), each of its lines starting there. An
+// argument's name (DIR, PLAN) already says what it takes: its value's type (TEXT) is left out.
 std::string HelpFormatter::make_option(const CLI::Option* opt, bool is_positional) const {
-  const std::string name = "  " + make_option_name(opt, is_positional) + make_option_opts(opt);
+  std::string opts = make_option_opts(opt);
+  const std::string type = " " + opt->get_type_name();
+  if (is_positional && type.size() > 1 && opts.starts_with(type)) opts.erase(0, type.size());
+  const std::string name = "  " + make_option_name(opt, is_positional) + opts;
   const size_t column = get_column_width();
   std::string out = name;
   if (name.size() < column) out.append(column - name.size(), ' ');

@@ -74,7 +74,8 @@ TEST(HelpFormatter, OptionDescriptionsRunOnUnderTheirColumn) {
       "A program whose description is one long line of prose, longer than any terminal "
       "is wide, so that it has to be wrapped.",
       "demo"};
-  std::string file;
+  std::string file, dir;
+  app.add_option("DIR", dir, "The folder")->required();
   app.add_option("--file", file,
                  "The file to write, which may be given relative to the folder the program is "
                  "called in")
@@ -96,6 +97,8 @@ TEST(HelpFormatter, OptionDescriptionsRunOnUnderTheirColumn) {
                 "                              the folder the program is called in\n"),
       std::string::npos)
       << help;
+  // An argument's name says what it takes; its value's type would only repeat it.
+  EXPECT_NE(help.find("  DIR REQUIRED                The folder\n"), std::string::npos) << help;
 }
 
 }  // namespace
