@@ -48,8 +48,10 @@ int gather_all(const sweep::Plan& plan, const sweep::Layout& layout, sweep::Gath
     progress.end();
   } catch (const sweep::Stopped&) {
     progress.end();
-    std::cerr << "tarnix-sweep: stopped while gathering; the database is as it was: run it "
-                 "again, or --gather\n";
+    std::error_code ec;
+    std::cerr << "tarnix-sweep: stopped while gathering; "
+              << (fs::exists(db, ec) ? "the database is as it was" : "no database was written")
+              << ": run it again, or --gather\n";
     return 128 + sweep::stop_signal();
   } catch (const sweep::DatabaseError& e) {
     progress.end();
@@ -227,6 +229,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!locked(lock, layout.out)) return 1;
+  // How to run what has not finished, as the sweep was asked for.
+  const std::string command = "tarnix-sweep " + sweep::shell_word(plan_file) +
+                              (out.empty() ? "" : " -o " + sweep::shell_word(out));
   if (!emit.empty()) {
     try {
       sweep::make_run_folders(plan.runs, layout, rerun, std::cerr);
@@ -234,6 +239,10 @@ int main(int argc, char** argv) {
                                             : sweep::emit_parallel(plan, layout);
       std::cout << "tarnix-sweep: wrote " << file.string() << " (" << plan.runs.size()
                 << " runs)\n";
+      // What comes next, as the user would type it.
+      std::cerr << "tarnix-sweep: run it with " << (emit == "slurm" ? "sbatch " : "parallel :::: ")
+                << sweep::shell_word(file) << ", then gather the runs with " << command
+                << " --gather\n";
     } catch (const sweep::ChangedRuns& e) {
       return refused(e);
     } catch (const std::exception& e) {
@@ -242,9 +251,6 @@ int main(int argc, char** argv) {
     }
     return tarnix_cli::checked_output(0);
   }
-  // How to run what has not finished, as the sweep was asked for.
-  const std::string command = "tarnix-sweep " + sweep::shell_word(plan_file) +
-                              (out.empty() ? "" : " -o " + sweep::shell_word(out));
   sweep::ProgressOptions shown;
   shown.bar = ::isatty(STDERR_FILENO) == 1;
   shown.lines_every = progress_period(shown.lines_every);

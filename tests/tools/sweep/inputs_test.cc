@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -177,7 +178,10 @@ TEST(PlanChangedOnACluster, TasksAndEmitRefuseAndRerunChangedMakesTheFolders) {
   ASSERT_EQ(sweep(dir, {"--emit", "parallel", "--rerun-changed"}, "emit2"), 0)
       << dir.read("emit2.err");
   EXPECT_EQ(dir.read("emit2.err"),
-            "tarnix-sweep: run 001 emptied, to run again from its start: pntrig 12 -> 5\n");
+            "tarnix-sweep: run 001 emptied, to run again from its start: pntrig 12 -> 5\n"
+            "tarnix-sweep: run it with parallel :::: " +
+                (fs::canonical(dir.path()) / "plan" / "jobs.txt").string() +
+                ", then gather the runs with tarnix-sweep plan.toml --gather\n");
   EXPECT_FALSE(fs::exists(run_folder(dir, "001") / "STATUS.json"));
   EXPECT_EQ(read_file(run_folder(dir, "001") / "PARAM.TXT").find("12 pn"), std::string::npos);
   ASSERT_EQ(sweep(dir, {"--run", "001"}, "task3"), 0) << dir.read("task3.out");
@@ -195,7 +199,10 @@ TEST(PlanChangedBeforeRuns, FoldersNotBegunAreMadeAgain) {
   const std::string record = read_file(run_folder(dir, "001") / "INPUTS.TXT");
   replace(dir, "plan.toml", "[12, 20]", "[5, 20]");
   ASSERT_EQ(sweep(dir, {"--emit", "parallel"}, "emit2"), 0) << dir.read("emit2.err");
-  EXPECT_EQ(dir.read("emit2.err"), "");
+  // Nothing said of the runs not begun: only what comes next.
+  const std::string said = dir.read("emit2.err");
+  EXPECT_EQ(said.find("tarnix-sweep: run it with parallel :::: "), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(read_file(run_folder(dir, "001") / "INPUTS.TXT"), record);
   ASSERT_EQ(sweep(dir, {"-j", "2"}, "sweep"), 0) << dir.read("sweep.err");
   EXPECT_EQ(query(dir.path() / "plan" / "results.sqlite", "SELECT id, pntrig, status FROM runs"),

@@ -180,6 +180,10 @@ TEST(GatherWithRunsPending, NamesThemAndHowToRunThem) {
   Said said = sweep(dir, {"-o", "my out", "--emit", "parallel"});
   ASSERT_EQ(said.status, 0) << said.err;
   const fs::path my_out = fs::canonical(dir.path()) / "my out";
+  // What comes next, each word as the shell takes it.
+  EXPECT_EQ(said.err, "tarnix-sweep: run it with parallel :::: '" + (my_out / "jobs.txt").string() +
+                          "', then gather the runs with tarnix-sweep plan.toml -o 'my out' "
+                          "--gather\n");
   for (const char* id : {"002", "003"}) {
     said = sweep(dir, {"-o", "my out", "--run", id});
     ASSERT_EQ(said.status, 0) << said.out;

@@ -167,6 +167,7 @@ struct StopCase {
   std::string name;
   std::vector<std::string> args;
   int signal;
+  bool database_before = true;  // else the first gather is the one stopped
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -180,6 +181,7 @@ TEST_P(StopWhileGathering, LeavesTheDatabaseAsItWasAndNoScratch) {
   TempDir dir;
   write_sweep(dir);
   ASSERT_EQ(sweep(dir, {"-j", "2"}).status, 0);
+  if (!c.database_before) fs::remove(out(dir) / "results.sqlite");
   const std::string before = read_file(out(dir) / "results.sqlite");
   const fs::path record = run_folder(dir, "002") / "RECORD.jsonl";
   fs::remove(record);
@@ -223,19 +225,23 @@ TEST_P(StopWhileGathering, LeavesTheDatabaseAsItWasAndNoScratch) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
   EXPECT_EQ(read_file(dir.path() / "gather.err"),
-            "tarnix-sweep: stopped while gathering; the database is as it was: run it again, or "
-            "--gather\n");
+            std::string("tarnix-sweep: stopped while gathering; ") +
+                (c.database_before ? "the database is as it was" : "no database was written") +
+                ": run it again, or --gather\n");
   EXPECT_EQ(read_file(dir.path() / "gather.out"), "");
   EXPECT_EQ(scratch_files(out(dir)), std::vector<std::string>{});
+  EXPECT_EQ(fs::exists(out(dir) / "results.sqlite"), c.database_before);
   EXPECT_TRUE(read_file(out(dir) / "results.sqlite") == before) << "the database changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StopWhileGathering,
-                         ::testing::Values(StopCase{"gather_terminated", {"--gather"}, SIGTERM},
-                                           // A finished sweep gathering again, as a changed
-                                           // record asks.
-                                           StopCase{"sweep_interrupted", {"-j", "2"}, SIGINT}),
-                         [](const ::testing::TestParamInfo<StopCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopWhileGathering,
+    ::testing::Values(StopCase{"gather_terminated", {"--gather"}, SIGTERM},
+                      // A finished sweep gathering again, as a changed
+                      // record asks.
+                      StopCase{"sweep_interrupted", {"-j", "2"}, SIGINT},
+                      StopCase{"first_gather_terminated", {"--gather"}, SIGTERM, false}),
+    [](const ::testing::TestParamInfo<StopCase>& i) { return i.param.name; });
 
 // ---- Failed runs and runs cut short --------------------------------------------------------
 
