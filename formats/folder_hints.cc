@@ -8,17 +8,6 @@ namespace {
 
 bool current(const std::string& named) { return named.empty() || named == "." || named == "./"; }
 
-// `word` as one shell word: as it is when nothing in it is special, else in single quotes.
-std::string shell_word(const std::string& word) {
-  const bool plain = !word.empty() && word.find_first_not_of(
-                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789_./-+,:@%") == std::string::npos;
-  if (plain) return word;
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // The folder without the '/' a message's form of it ends in ("mine/" to "mine"; "/" stays).
 std::string without_slash(std::string named) {
   while (named.size() > 1 && named.back() == '/') named.pop_back();
@@ -36,6 +25,16 @@ std::string listed(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::string shell_word(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789_./-+,:=@%") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 std::string shown_folder(const std::string& named) {
   if (current(named)) return "./";

@@ -12,6 +12,10 @@ namespace tarnix {
 // ("" or ".").
 std::string shown_folder(const std::string& named);
 
+// `word` as one shell word: as it is when nothing in it is special to the shell, else in
+// single quotes (a quote itself as '\'').
+std::string shell_word(const std::string& word);
+
 // `program` run on the folder `named`, as its user types it in the folder they work in:
 // "fennick mine" (for "mine" or "mine/"), just "fennick" for the current folder (the tools'
 // default). A name the shell would split or expand is quoted.

@@ -15,15 +15,6 @@ std::string task_command(const Plan& plan, const Layout& layout, const std::stri
 
 }  // namespace
 
-std::string shell_word(const std::string& word) {
-  if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                              "0123456789-_./=:+,@%") == std::string::npos)
-    return word;
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 fs::path emit_slurm(const Plan& plan, const Layout& layout, const EmitOptions& options) {
   const size_t chunk = static_cast<size_t>(options.chunk < 1 ? 1 : options.chunk);
   const size_t tasks = (plan.runs.size() + chunk - 1) / chunk;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/folder_hints.h"
 #include "tools/sweep/folders.h"
 
 namespace sweep {
@@ -22,6 +23,6 @@ std::filesystem::path emit_slurm(const Plan& plan, const Layout& layout,
 std::filesystem::path emit_parallel(const Plan& plan, const Layout& layout);
 
 // A word for a POSIX shell, quoted when it needs to be.
-std::string shell_word(const std::string& word);
+using tarnix::shell_word;
 
 }  // namespace sweep

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "formats/atomic_file.h"
+#include "formats/folder_hints.h"
 #include "tools/diff/run_view.h"
 #include "tools/test/case_run.h"
 #include "tools/test/cases.h"
@@ -46,18 +47,6 @@ std::string tmp_root(std::string& error) {
     return "";
   }
   return pattern;
-}
-
-// A word as the shell reads it back: as it is when it holds only characters the shell takes
-// plainly, otherwise in single quotes (a quote itself as '\'').
-std::string shell_word(const std::string& w) {
-  const bool plain = !w.empty() && w.find_first_not_of(
-                                       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                       "0123456789_-./+,:=@%") == std::string::npos;
-  if (plain) return w;
-  std::string out = "'";
-  for (char c : w) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 std::string shown_time(double s) {
@@ -208,8 +197,8 @@ class Session {
     std::stable_sort(r.failures.begin(), r.failures.end(),
                      [](const Failure& a, const Failure& b) { return a.line < b.line; });
     if (!r.failures.empty()) {
-      r.repro = "cd " + shell_word(j.dir.string()) + " && " +
-                shell_word((o_.bin / "tarnix-debug").string()) +
+      r.repro = "cd " + tarnix::shell_word(j.dir.string()) + " && " +
+                tarnix::shell_word((o_.bin / "tarnix-debug").string()) +
                 " SCRIPT --console DEBUG-CONSOLE.TXT";
     }
   }
